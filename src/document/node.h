@@ -1,0 +1,108 @@
+#pragma once
+// IXMLNode: a read-only view of one element of an audit file. Typed elements derive from it and
+// add one accessor per child; lists give their items by index. A view is three pointers and copies
+// nothing; it stays valid while the document (held by the root IXMLAuditfile) lives.
+//
+// Reading rules shared by every accessor:
+// - a child is the first element with the accessor's local name in the parent's namespace
+//   (namespace URIs compare without regard to ASCII case);
+// - an absent child is an empty view: empty text, no items, further empty views; the tree is
+//   never changed;
+// - a text element holds nothing, or exactly one text or CDATA node; anything else is an error.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace kavro {
+
+class Document;
+
+class IXMLNode {
+public:
+    IXMLNode() = default;
+
+    bool exists() const { return static_cast<bool>(node_); }
+    std::string_view nodeName() const { return node_.name(); }  // qualified: "xaf:trLine"
+    std::string_view localName() const;
+    std::string_view namespaceURI() const { return namespaceUri_; }
+    // The text by the single-text-node rule; throws EXMLDocError.
+    std::string_view text() const;
+    pugi::xml_node xml() const { return node_; }
+
+    // Two views are the same object when they show the same element (all absent ones are alike).
+    friend bool operator==(const IXMLNode& a, const IXMLNode& b) { return a.node_ == b.node_; }
+
+    // Bound to a document element; for the root and for tests.
+    IXMLNode(const Document* document, pugi::xml_node node, const char* namespaceUri)
+        : document_(document), node_(node), namespaceUri_(namespaceUri)
+    {
+    }
+
+protected:
+    // The first child with this local name in this element's namespace; empty when absent.
+    IXMLNode findChild(std::string_view tag) const;
+    std::string_view childText(std::string_view tag) const { return findChild(tag).text(); }
+    // Throws EVariantTypeCastError for empty or non-numeric text.
+    std::uint32_t childInteger(std::string_view tag) const;
+    template <class Element>
+    Element childElement() const
+    {
+        Element e;
+        static_cast<IXMLNode&>(e) = findChild(Element::tag);
+        return e;
+    }
+
+    // List support: items are the children with the item tag in this element's namespace.
+    int countItems(std::string_view itemTag) const;
+    IXMLNode itemAt(std::string_view itemTag, int index) const;  // throws EListError
+
+    template <class Item>
+    friend class ChildList;
+
+private:
+    const std::vector<pugi::xml_node_struct*>& itemIndex(std::string_view itemTag) const;
+
+    const Document* document_ = nullptr;
+    pugi::xml_node node_;
+    const char* namespaceUri_ = "";
+};
+
+// The document element of a parsed file, its namespace resolved; empty when there is none.
+IXMLNode rootElementOf(const Document& document);
+
+// The integer reading of a text: empty fails as Null; an optionally signed decimal whole number
+// (blanks around it allowed) is read as 64 bits and its low 32 bits returned; anything else fails.
+std::uint32_t textToUInt32(std::string_view text);
+
+// A child list: the items of one owner with the item's tag, in document order.
+template <class Item>
+class ChildList {
+public:
+    explicit ChildList(const IXMLNode& owner) : owner_(owner) {}
+    int count() const { return owner_.countItems(Item::tag); }
+    Item item(int index) const
+    {
+        Item e;
+        static_cast<IXMLNode&>(e) = owner_.itemAt(Item::tag, index);
+        return e;
+    }
+    IXMLNode node(int index) const { return owner_.itemAt(Item::tag, index); }
+    friend bool operator==(const ChildList& a, const ChildList& b) { return a.owner_ == b.owner_; }
+
+private:
+    IXMLNode owner_;
+};
+
+// An element whose content is one repeated child: it is itself the list of those children.
+template <class Item>
+class ListElement : public IXMLNode {
+public:
+    int count() const { return ChildList<Item>(*this).count(); }
+    Item item(int index) const { return ChildList<Item>(*this).item(index); }
+    IXMLNode node(int index) const { return ChildList<Item>(*this).node(index); }
+};
+
+}  // namespace kavro
