@@ -41,6 +41,7 @@ public:
     std::string_view artGrpID() const { return childText("artGrpID"); }
     std::string_view qntityID() const { return childText("qntityID"); }
     std::uint32_t qntity() const { return childInteger("qntity"); }
+    std::optional<std::uint32_t> tryQntity() const noexcept { return tryChildInteger("qntity"); }
 };
 using IXMLAuditfile_company_openingBalance_obSubledgers_obSubledger_obSbLineList =
     ChildList<IXMLAuditfile_company_openingBalance_obSubledgers_obSubledger_obSbLine>;
@@ -51,6 +52,7 @@ public:
     std::string_view sbType() const { return childText("sbType"); }
     std::string_view sbDesc() const { return childText("sbDesc"); }
     std::uint32_t linesCount() const { return childInteger("linesCount"); }
+    std::optional<std::uint32_t> tryLinesCount() const noexcept { return tryChildInteger("linesCount"); }
     std::string_view totalDebit() const { return childText("totalDebit"); }
     std::string_view totalCredit() const { return childText("totalCredit"); }
 };
@@ -76,6 +78,7 @@ public:
     std::string_view opBalDate() const { return childText("opBalDate"); }
     std::string_view opBalDesc() const { return childText("opBalDesc"); }
     std::uint32_t linesCount() const { return childInteger("linesCount"); }
+    std::optional<std::uint32_t> tryLinesCount() const noexcept { return tryChildInteger("linesCount"); }
     std::string_view totalDebit() const { return childText("totalDebit"); }
     std::string_view totalCredit() const { return childText("totalCredit"); }
     IXMLAuditfile_company_openingBalance_obLineList obLine() const { return IXMLAuditfile_company_openingBalance_obLineList(*this); }
@@ -133,6 +136,7 @@ public:
     std::string_view artGrpID() const { return childText("artGrpID"); }
     std::string_view qntityID() const { return childText("qntityID"); }
     std::uint32_t qntity() const { return childInteger("qntity"); }
+    std::optional<std::uint32_t> tryQntity() const noexcept { return tryChildInteger("qntity"); }
     IXMLAuditfile_company_transactions_journal_transaction_trLine_vatList vat() const
     {
         return IXMLAuditfile_company_transactions_journal_transaction_trLine_vatList(*this);
@@ -151,6 +155,7 @@ public:
     std::string_view nr() const { return childText("nr"); }
     std::string_view desc() const { return childText("desc"); }
     std::uint32_t periodNumber() const { return childInteger("periodNumber"); }
+    std::optional<std::uint32_t> tryPeriodNumber() const noexcept { return tryChildInteger("periodNumber"); }
     std::string_view trDt() const { return childText("trDt"); }
     std::string_view amnt() const { return childText("amnt"); }
     std::string_view amntTp() const { return childText("amntTp"); }
@@ -204,6 +209,7 @@ public:
     std::string_view artGrpID() const { return childText("artGrpID"); }
     std::string_view qntityID() const { return childText("qntityID"); }
     std::uint32_t qntity() const { return childInteger("qntity"); }
+    std::optional<std::uint32_t> tryQntity() const noexcept { return tryChildInteger("qntity"); }
     IXMLAuditfile_company_transactions_subledgers_subledger_sbLine_vatList vat() const
     {
         return IXMLAuditfile_company_transactions_subledgers_subledger_sbLine_vatList(*this);
@@ -234,6 +240,7 @@ class IXMLAuditfile_company_transactions : public IXMLNode {
 public:
     static constexpr std::string_view tag = "transactions";
     std::uint32_t linesCount() const { return childInteger("linesCount"); }
+    std::optional<std::uint32_t> tryLinesCount() const noexcept { return tryChildInteger("linesCount"); }
     std::string_view totalDebit() const { return childText("totalDebit"); }
     std::string_view totalCredit() const { return childText("totalCredit"); }
     IXMLAuditfile_company_transactions_journalList journal() const { return IXMLAuditfile_company_transactions_journalList(*this); }

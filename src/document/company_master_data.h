@@ -169,6 +169,7 @@ class IXMLAuditfile_company_periods_period : public IXMLNode {
 public:
     static constexpr std::string_view tag = "period";
     std::uint32_t periodNumber() const { return childInteger("periodNumber"); }
+    std::optional<std::uint32_t> tryPeriodNumber() const noexcept { return tryChildInteger("periodNumber"); }
     std::string_view periodDesc() const { return childText("periodDesc"); }
     std::string_view startDatePeriod() const { return childText("startDatePeriod"); }
     std::string_view startTimePeriod() const { return childText("startTimePeriod"); }

@@ -80,15 +80,21 @@ std::string_view IXMLNode::localName() const
     return splitName(node_.name()).local;
 }
 
-std::string_view IXMLNode::text() const
+std::optional<std::string_view> IXMLNode::textIfSingle() const noexcept
 {
-    if (!node_) return {};
+    if (!node_) return std::string_view();
     // A first text child is stored in the element itself (pugixml's embedded PCDATA).
     const char* embedded = node_.value();
     const pugi::xml_node first = node_.first_child();
-    if (!first) return embedded;
+    if (!first) return std::string_view(embedded);
     if (*embedded == '\0' && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-        return first.value();
+        return std::string_view(first.value());
+    return std::nullopt;
+}
+
+std::string_view IXMLNode::text() const
+{
+    if (const auto text = textIfSingle()) return *text;
     throw EXMLDocError("Element \"" + std::string(node_.name()) + "\" does not contain a single text node");
 }
 
@@ -158,36 +164,42 @@ IXMLNode rootElementOf(const Document& document)
     return IXMLNode(&document, root, namespaceInScope(root, splitName(root.name()).prefix));
 }
 
-std::uint32_t textToUInt32(std::string_view text)
+std::optional<std::uint32_t> parseUInt32(std::string_view text)
 {
-    if (text.empty()) throw EVariantTypeCastError("Could not convert variant of type (Null) into type (Int64)");
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     std::size_t p = 0, end = text.size();
     while (p < end && blank(text[p])) ++p;
     while (end > p && blank(text[end - 1])) --end;
     const bool negative = p < end && text[p] == '-';
     if (p < end && (text[p] == '-' || text[p] == '+')) ++p;
+    if (p == end) return std::nullopt;
     // Magnitude up to 2^63 (the negative limit of 64 bits); more is not an Int64.
     constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
     std::uint64_t magnitude = 0;
-    bool ok = p < end;
-    for (; ok && p < end; ++p) {
+    for (; p < end; ++p) {
         const char c = text[p];
-        if (c < '0' || c > '9') {
-            ok = false;
-            break;
-        }
+        if (c < '0' || c > '9') return std::nullopt;
         const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (magnitude > (kLimit - digit) / 10) {
-            ok = false;
-            break;
-        }
+        if (magnitude > (kLimit - digit) / 10) return std::nullopt;
         magnitude = magnitude * 10 + digit;
     }
-    if (ok && !negative && magnitude == kLimit) ok = false;
-    if (!ok) throw EVariantTypeCastError("Could not convert variant of type (String) into type (Int64)");
+    if (!negative && magnitude == kLimit) return std::nullopt;
     // Two's complement: the low 32 bits of the signed value.
     return static_cast<std::uint32_t>(negative ? ~magnitude + 1 : magnitude);
+}
+
+std::uint32_t textToUInt32(std::string_view text)
+{
+    if (text.empty()) throw EVariantTypeCastError("Could not convert variant of type (Null) into type (Int64)");
+    if (const auto value = parseUInt32(text)) return *value;
+    throw EVariantTypeCastError("Could not convert variant of type (String) into type (Int64)");
+}
+
+std::optional<std::uint32_t> IXMLNode::tryChildInteger(std::string_view tag) const noexcept
+{
+    const IXMLNode child = findChild(tag);
+    if (const auto text = child.textIfSingle()) return parseUInt32(*text);
+    return std::nullopt;
 }
 
 }  // namespace kavro

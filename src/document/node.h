@@ -11,6 +11,7 @@
 // - a text element holds nothing, or exactly one text or CDATA node; anything else is an error.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     std::string_view namespaceURI() const { return namespaceUri_; }
     // The text by the single-text-node rule; throws EXMLDocError.
     std::string_view text() const;
+    // The same without an exception: nullopt where text() would throw.
+    std::optional<std::string_view> textIfSingle() const noexcept;
     pugi::xml_node xml() const { return node_; }
 
     // Two views are the same object when they show the same element (all absent ones are alike).
@@ -47,6 +50,9 @@ protected:
     std::string_view childText(std::string_view tag) const { return findChild(tag).text(); }
     // Throws EVariantTypeCastError for empty or non-numeric text.
     std::uint32_t childInteger(std::string_view tag) const;
+    // For reads whose failure is expected and ignored (a line without quantity): no exception,
+    // which costs microseconds, but nullopt for every case in which childInteger would throw.
+    std::optional<std::uint32_t> tryChildInteger(std::string_view tag) const noexcept;
     template <class Element>
     Element childElement() const
     {
@@ -76,6 +82,8 @@ IXMLNode rootElementOf(const Document& document);
 // The integer reading of a text: empty fails as Null; an optionally signed decimal whole number
 // (blanks around it allowed) is read as 64 bits and its low 32 bits returned; anything else fails.
 std::uint32_t textToUInt32(std::string_view text);
+// The same reading; nullopt for empty or non-numeric text.
+std::optional<std::uint32_t> parseUInt32(std::string_view text);
 
 // A child list: the items of one owner with the item's tag, in document order.
 template <class Item>
