@@ -49,13 +49,15 @@ WalkResult walk(const kavro::IXMLAuditfile& root)
         const auto transactions = journal.transaction();
         const int transactionCount = transactions.count();
         for (int j = 0; j < transactionCount; ++j) {
+            // The transaction's values are the same for each of its lines: read once.
             const auto tr = transactions.item(j);
             const auto lines = tr.trLine();
             const int lineCount = lines.count();
+            if (lineCount == 0) continue;
+            r.textBytes += tr.desc().size() + tr.tryPeriodNumber().value_or(0) + tr.amnt().size() + tr.amntTp().size() +
+                           tr.sourceID().size();
             for (int k = 0; k < lineCount; ++k) {
                 const auto line = lines.item(k);
-                r.textBytes += tr.desc().size() + tr.tryPeriodNumber().value_or(0) + tr.amnt().size() +
-                               tr.amntTp().size() + tr.sourceID().size();
                 r.textBytes += line.nr().size() + line.accID().size() + line.effDate().size() + line.desc().size() +
                                line.amnt().size() + line.amntTp().size() + line.custSupID().size() + line.invRef().size() +
                                line.costID().size() + line.prodID().size() + line.projID().size() + line.artGrpID().size() +

@@ -1,7 +1,9 @@
 #pragma once
 // One parsed audit file: the UTF-8 text and pugixml's tree over it (texts are views into that
-// text, not copies), plus the item indexes of long lists, built the first time they are used.
+// text, not copies), plus the item indexes of long lists, built the first time they are used, and
+// the child tables of the elements read last. Those caches make a Document single-threaded.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +22,31 @@ namespace kavro {
 // expanded, and nothing external is ever read.
 constexpr unsigned int kParseOptions = pugi::parse_default | pugi::parse_embed_pcdata | pugi::parse_comments | pugi::parse_pi;
 
+// The children of one element by local name, those in its namespace only, in document order.
+// The loader reads some twenty children of each line in a row; one scan of the line answers
+// them all. A few tables are kept, for the line and the transaction read in turn.
+struct ChildTable {
+    static constexpr int kMaxEntries = 48;
+    static constexpr int kMaxScanned = 64;
+    // A name's length and first and last bytes in one word: most mismatches cost one compare.
+    static std::uint64_t keyOf(std::string_view name)
+    {
+        if (name.empty()) return 0;
+        return name.size() | std::uint64_t(static_cast<unsigned char>(name.front())) << 32 |
+               std::uint64_t(static_cast<unsigned char>(name.back())) << 40;
+    }
+    struct Entry {
+        std::uint64_t key;
+        const char* localName;
+        std::size_t length;
+        pugi::xml_node_struct* node;
+        const char* namespaceUri;
+    };
+    pugi::xml_node_struct* parent = nullptr;
+    int size = 0;
+    pugi::xml_node_struct* resumeAt = nullptr;  // first child not in the table, for big parents
+    Entry entries[kMaxEntries];
+};
 class Document {
 public:
     // Throws EDOMParseError when the file cannot be read, decoded or parsed.
@@ -47,6 +74,28 @@ public:
     // Item indexes of long lists by owner and item tag; reading fills it, hence mutable.
     std::unordered_map<ListKey, ItemIndex, ListKeyHash>& listIndexes() const { return listIndexes_; }
 
+    // The kept table of `parent`, or nullptr; a table not used for longest makes room for a new one.
+    ChildTable* childTable(pugi::xml_node_struct* parent) const
+    {
+        if (childTables_[lastHit_].parent == parent) return &childTables_[lastHit_];
+        for (unsigned i = 0; i < kChildTables; ++i)
+            if (childTables_[i].parent == parent) {
+                lastUse_[i] = ++useClock_;
+                lastHit_ = i;
+                return &childTables_[i];
+            }
+        return nullptr;
+    }
+    ChildTable& leastRecentlyUsedChildTable() const
+    {
+        unsigned oldest = 0;
+        for (unsigned i = 1; i < kChildTables; ++i)
+            if (lastUse_[i] < lastUse_[oldest]) oldest = i;
+        lastUse_[oldest] = ++useClock_;
+        lastHit_ = oldest;
+        return childTables_[oldest];
+    }
+
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -58,6 +107,12 @@ private:
     Utf8Text text_;
     pugi::xml_document xml_;
     mutable std::unordered_map<ListKey, ItemIndex, ListKeyHash> listIndexes_;
+    // Enough for the path from a journal down to a line and a few more.
+    static constexpr unsigned kChildTables = 8;
+    mutable ChildTable childTables_[kChildTables];
+    mutable std::uint64_t lastUse_[kChildTables] = {};
+    mutable std::uint64_t useClock_ = 0;
+    mutable unsigned lastHit_ = 0;
 };
 
 }  // namespace kavro

@@ -10,10 +10,6 @@
 namespace kavro {
 namespace {
 
-// Children looked at before a list stops scanning and is indexed once in the document: short
-// lists (the lines of a transaction) cost no memory, long ones (a journal's transactions) O(1).
-constexpr std::size_t kScanLimit = 64;
-
 struct QualifiedName {
     std::string_view prefix;
     std::string_view local;
@@ -21,9 +17,21 @@ struct QualifiedName {
 
 QualifiedName splitName(const char* name)
 {
-    const char* colon = std::strchr(name, ':');
-    if (!colon) return {{}, name};
-    return {std::string_view(name, static_cast<std::size_t>(colon - name)), colon + 1};
+    const char* colon = nullptr;
+    const char* p = name;
+    for (; *p; ++p)
+        if (*p == ':') colon = p;
+    if (!colon) return {{}, std::string_view(name, static_cast<std::size_t>(p - name))};
+    return {std::string_view(name, static_cast<std::size_t>(colon - name)),
+            std::string_view(colon + 1, static_cast<std::size_t>(p - colon - 1))};
+}
+
+bool sameText(const char* a, std::size_t length, std::string_view b)
+{
+    if (length != b.size()) return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // The URI that an xmlns attribute on `element` binds `prefix` to, or nullptr.
@@ -50,22 +58,49 @@ struct Parent {
     const char* namespaceUri;
 };
 
-// When `child` is an element named `tag` in the parent's namespace: its namespace URI. The common
-// case costs no lookup: a child without attributes and with its parent's prefix is in its parent's
-// namespace, since only an xmlns attribute on the child could have rebound the prefix.
+// The namespace URI of element `child` when it is in the parent's namespace, else nullptr. The
+// common case costs no lookup: a child without attributes and with its parent's prefix is in its
+// parent's namespace, since only an xmlns attribute on the child could have rebound the prefix.
+const char* inParentNamespace(pugi::xml_node child, std::string_view childPrefix, const Parent& parent)
+{
+    const char* uri = child.first_attribute() ? declarationOn(child, childPrefix) : nullptr;
+    if (!uri) {
+        if (childPrefix == parent.prefix) return parent.namespaceUri;
+        uri = namespaceInScope(child.parent(), childPrefix);
+    }
+    return equalsIgnoringAsciiCase(uri, parent.namespaceUri) ? uri : nullptr;
+}
+
+// When `child` is an element named `tag` in the parent's namespace: its namespace URI.
 const char* matchChild(pugi::xml_node child, std::string_view tag, const Parent& parent)
 {
     if (child.type() != pugi::node_element) return nullptr;
     const QualifiedName name = splitName(child.name());
     if (name.local != tag) return nullptr;
-    const char* uri = child.first_attribute() ? declarationOn(child, name.prefix) : nullptr;
-    if (!uri) uri = name.prefix == parent.prefix ? parent.namespaceUri : namespaceInScope(child.parent(), name.prefix);
-    return equalsIgnoringAsciiCase(uri, parent.namespaceUri) ? uri : nullptr;
+    return inParentNamespace(child, name.prefix, parent);
 }
 
 Parent parentOf(pugi::xml_node node, const char* namespaceUri)
 {
     return {splitName(node.name()).prefix, namespaceUri};
+}
+
+void fillChildTable(ChildTable& table, pugi::xml_node parentNode, const Parent& parent)
+{
+    table.parent = parentNode.internal_object();
+    table.size = 0;
+    table.resumeAt = nullptr;
+    int scanned = 0;
+    for (pugi::xml_node c = parentNode.first_child(); c; c = c.next_sibling()) {
+        if (scanned++ == ChildTable::kMaxScanned || table.size == ChildTable::kMaxEntries) {
+            table.resumeAt = c.internal_object();
+            return;
+        }
+        if (c.type() != pugi::node_element) continue;
+        const QualifiedName name = splitName(c.name());
+        if (const char* uri = inParentNamespace(c, name.prefix, parent))
+            table.entries[table.size++] = {ChildTable::keyOf(name.local), name.local.data(), name.local.size(), c.internal_object(), uri};
+    }
 }
 
 [[noreturn]] void listIndexOutOfBounds(int index)
@@ -98,11 +133,32 @@ std::string_view IXMLNode::text() const
     throw EXMLDocError("Element \"" + std::string(node_.name()) + "\" does not contain a single text node");
 }
 
+const ChildTable& IXMLNode::childTable() const
+{
+    if (ChildTable* kept = document_->childTable(node_.internal_object())) return *kept;
+    ChildTable& fresh = document_->leastRecentlyUsedChildTable();
+    fillChildTable(fresh, node_, parentOf(node_, namespaceUri_));
+    return fresh;
+}
+
 IXMLNode IXMLNode::findChild(std::string_view tag) const
 {
     if (!node_) return {};
+    pugi::xml_node scanFrom = node_.first_child();
+    if (document_) {
+        // Entries are in document order, so the first hit is the first such child.
+        const ChildTable& table = childTable();
+        const std::uint64_t key = ChildTable::keyOf(tag);
+        for (int i = 0; i < table.size; ++i) {
+            const auto& e = table.entries[i];
+            if (e.key == key && sameText(e.localName, e.length, tag))
+                return IXMLNode(document_, pugi::xml_node(e.node), e.namespaceUri);
+        }
+        if (!table.resumeAt) return {};
+        scanFrom = pugi::xml_node(table.resumeAt);
+    }
     const Parent parent = parentOf(node_, namespaceUri_);
-    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+    for (pugi::xml_node c = scanFrom; c; c = c.next_sibling())
         if (const char* uri = matchChild(c, tag, parent)) return IXMLNode(document_, c, uri);
     return {};
 }
@@ -115,34 +171,45 @@ std::uint32_t IXMLNode::childInteger(std::string_view tag) const
 int IXMLNode::countItems(std::string_view itemTag) const
 {
     if (!node_) return 0;
+    if (document_) {
+        const ChildTable& table = childTable();
+        if (table.resumeAt) return static_cast<int>(itemIndex(itemTag).size());
+        int n = 0;
+        for (int i = 0; i < table.size; ++i) n += sameText(table.entries[i].localName, table.entries[i].length, itemTag);
+        return n;
+    }
     const Parent parent = parentOf(node_, namespaceUri_);
     int n = 0;
-    std::size_t seen = 0;
-    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling()) {
-        if (++seen > kScanLimit && document_) return static_cast<int>(itemIndex(itemTag).size());
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
         if (matchChild(c, itemTag, parent)) ++n;
-    }
     return n;
 }
 
+// A short list is read from the element's child table; a long one (more children than the table
+// holds) from an index of its items, built once and kept in the document.
 IXMLNode IXMLNode::itemAt(std::string_view itemTag, int index) const
 {
     if (index < 0 || !node_) listIndexOutOfBounds(index);
-    const Parent parent = parentOf(node_, namespaceUri_);
-    int n = 0;
-    std::size_t seen = 0;
-    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling()) {
-        if (++seen > kScanLimit && document_) {
+    if (document_) {
+        const ChildTable& table = childTable();
+        if (table.resumeAt) {
             const auto& items = itemIndex(itemTag);
             if (static_cast<std::size_t>(index) >= items.size()) listIndexOutOfBounds(index);
             const pugi::xml_node item(items[static_cast<std::size_t>(index)]);
-            return IXMLNode(document_, item, matchChild(item, itemTag, parent));
+            return IXMLNode(document_, item, matchChild(item, itemTag, parentOf(node_, namespaceUri_)));
         }
-        if (const char* uri = matchChild(c, itemTag, parent)) {
-            if (n == index) return IXMLNode(document_, c, uri);
-            ++n;
+        int n = 0;
+        for (int i = 0; i < table.size; ++i) {
+            const auto& e = table.entries[i];
+            if (sameText(e.localName, e.length, itemTag) && n++ == index)
+                return IXMLNode(document_, pugi::xml_node(e.node), e.namespaceUri);
         }
+        listIndexOutOfBounds(index);
     }
+    const Parent parent = parentOf(node_, namespaceUri_);
+    int n = 0;
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+        if (const char* uri = matchChild(c, itemTag, parent); uri && n++ == index) return IXMLNode(document_, c, uri);
     listIndexOutOfBounds(index);
 }
 

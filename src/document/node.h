@@ -20,6 +20,7 @@
 namespace kavro {
 
 class Document;
+struct ChildTable;
 
 class IXMLNode {
 public:
@@ -69,6 +70,7 @@ protected:
     friend class ChildList;
 
 private:
+    const ChildTable& childTable() const;
     const std::vector<pugi::xml_node_struct*>& itemIndex(std::string_view itemTag) const;
 
     const Document* document_ = nullptr;
