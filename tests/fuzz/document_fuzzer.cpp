@@ -1,0 +1,257 @@
+// libFuzzer target: arbitrary bytes are opened as an audit file and, when they open, every accessor
+// of the model is read. Errors of the model are expected; crashes, hangs and leaks are not.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "document/auditfile.h"
+#include "document/errors.h"
+
+namespace {
+
+using namespace kavro;
+
+std::size_t sink = 0;
+
+template <class Read>
+void read(Read&& r)
+{
+    try {
+        if constexpr (std::is_same_v<decltype(r()), std::string_view>)
+            sink += r().size();
+        else
+            sink += r();
+    } catch (const Exception&) {
+    }
+}
+
+// Reads every item of a list (up to a bound, so huge lists stay quick) with `each`, then probes
+// the bounds.
+template <class List, class Each>
+void items(const List& list, Each&& each)
+{
+    const int n = list.count();
+    for (int i = 0; i < n && i < 64; ++i) each(list.item(i));
+    read([&] { return list.node(n).localName(); });
+    read([&] { return list.node(-1).localName(); });
+}
+
+template <class A>
+void address(const A& a)
+{
+    read([&] { return a.streetname(); });
+    read([&] { return a.number(); });
+    read([&] { return a.numberExtension(); });
+    read([&] { return a.property(); });
+    read([&] { return a.city(); });
+    read([&] { return a.postalCode(); });
+    read([&] { return a.region(); });
+    read([&] { return a.country(); });
+}
+
+template <class V, class C>
+void vatAndCurrency(const V& vats, const C& c)
+{
+    items(vats, [](const auto& v) {
+        read([&] { return v.vatID(); });
+        read([&] { return v.vatPerc(); });
+        read([&] { return v.vatAmnt(); });
+        read([&] { return v.vatAmntTp(); });
+    });
+    read([&] { return c.curCode(); });
+    read([&] { return c.curAmnt(); });
+}
+
+template <class L>
+void subledgerLine(const L& l)
+{
+    read([&] { return l.nr(); });
+    read([&] { return l.desc(); });
+    read([&] { return l.amnt(); });
+    read([&] { return l.amntTp(); });
+    read([&] { return l.docRef(); });
+    read([&] { return l.recRef(); });
+    read([&] { return l.custSupID(); });
+    read([&] { return l.invRef(); });
+    read([&] { return l.invPurSalTp(); });
+    read([&] { return l.invTp(); });
+    read([&] { return l.invDt(); });
+    read([&] { return l.invDueDt(); });
+    read([&] { return l.mutTp(); });
+    read([&] { return l.costID(); });
+    read([&] { return l.prodID(); });
+    read([&] { return l.projID(); });
+    read([&] { return l.artGrpID(); });
+    read([&] { return l.qntityID(); });
+    read([&] { return l.qntity(); });
+    read([&] { return l.tryQntity().value_or(0); });
+}
+
+template <class S>
+void subledgerHeader(const S& s)
+{
+    read([&] { return s.sbType(); });
+    read([&] { return s.sbDesc(); });
+    read([&] { return s.linesCount(); });
+    read([&] { return s.totalDebit(); });
+    read([&] { return s.totalCredit(); });
+}
+
+void walk(const IXMLAuditfile& root)
+{
+    const auto h = root.header();
+    read([&] { return h.fiscalYear(); });
+    read([&] { return h.startDate(); });
+    read([&] { return h.endDate(); });
+    read([&] { return h.curCode(); });
+    read([&] { return h.dateCreated(); });
+    read([&] { return h.softwareDesc(); });
+    read([&] { return h.softwareVersion(); });
+
+    const auto c = root.company();
+    read([&] { return c.companyIdent(); });
+    read([&] { return c.companyName(); });
+    read([&] { return c.taxRegistrationCountry(); });
+    read([&] { return c.taxRegIdent(); });
+    items(c.streetAddress(), [](const auto& a) { address(a); });
+    items(c.postalAddress(), [](const auto& a) { address(a); });
+    items(c.customersSuppliers(), [](const auto& r) {
+        read([&] { return r.custSupID(); });
+        read([&] { return r.custSupName(); });
+        read([&] { return r.contact(); });
+        read([&] { return r.telephone(); });
+        read([&] { return r.fax(); });
+        read([&] { return r.eMail(); });
+        read([&] { return r.website(); });
+        read([&] { return r.commerceNr(); });
+        read([&] { return r.taxRegistrationCountry(); });
+        read([&] { return r.taxRegIdent(); });
+        read([&] { return r.relationshipID(); });
+        read([&] { return r.custSupTp(); });
+        read([&] { return r.custSupGrpID(); });
+        items(r.streetAddress(), [](const auto& a) { address(a); });
+        items(r.postalAddress(), [](const auto& a) { address(a); });
+        items(r.bankAccount(), [](const auto& b) {
+            read([&] { return b.bankAccNr(); });
+            read([&] { return b.bankIdCd(); });
+        });
+    });
+    const auto gl = c.generalLedger();
+    items(gl.ledgerAccount(), [](const auto& a) {
+        read([&] { return a.accID(); });
+        read([&] { return a.accDesc(); });
+        read([&] { return a.accTp(); });
+    });
+    items(gl.taxonomies(), [](const auto& t) {
+        read([&] { return t.taxoRef(); });
+        items(t.taxoElement(), [](const auto& e) {
+            read([&] { return e.txCd(); });
+            read([&] { return e.txClusCd(); });
+            read([&] { return e.txClusCtxtID(); });
+            read([&] { return e.glAccID(); });
+        });
+    });
+    items(gl.basics(), [](const auto& b) {
+        read([&] { return b.basicType(); });
+        read([&] { return b.basicID(); });
+        read([&] { return b.basicDesc(); });
+    });
+    items(c.vatCodes(), [](const auto& v) {
+        read([&] { return v.vatID(); });
+        read([&] { return v.vatDesc(); });
+        read([&] { return v.vatToPayAccID(); });
+        read([&] { return v.vatToClaimAccID(); });
+    });
+    items(c.periods(), [](const auto& p) {
+        read([&] { return p.periodNumber(); });
+        read([&] { return p.periodDesc(); });
+        read([&] { return p.startDatePeriod(); });
+        read([&] { return p.startTimePeriod(); });
+        read([&] { return p.endDatePeriod(); });
+        read([&] { return p.endTimePeriod(); });
+    });
+
+    const auto ob = c.openingBalance();
+    read([&] { return ob.opBalDate(); });
+    read([&] { return ob.opBalDesc(); });
+    read([&] { return ob.linesCount(); });
+    read([&] { return ob.totalDebit(); });
+    read([&] { return ob.totalCredit(); });
+    items(ob.obLine(), [](const auto& l) {
+        read([&] { return l.nr(); });
+        read([&] { return l.accID(); });
+        read([&] { return l.amnt(); });
+        read([&] { return l.amntTp(); });
+    });
+    items(ob.obSubledgers(), [](const auto& s) {
+        subledgerHeader(s);
+        items(s.obSbLine(), [](const auto& l) {
+            subledgerLine(l);
+            read([&] { return l.obLineNr(); });
+        });
+    });
+
+    const auto t = c.transactions();
+    read([&] { return t.linesCount(); });
+    read([&] { return t.totalDebit(); });
+    read([&] { return t.totalCredit(); });
+    items(t.journal(), [](const auto& j) {
+        read([&] { return j.jrnID(); });
+        read([&] { return j.desc(); });
+        read([&] { return j.jrnTp(); });
+        read([&] { return j.offsetAccID(); });
+        read([&] { return j.bankAccNr(); });
+        items(j.transaction(), [](const auto& tr) {
+            read([&] { return tr.nr(); });
+            read([&] { return tr.desc(); });
+            read([&] { return tr.periodNumber(); });
+            read([&] { return tr.tryPeriodNumber().value_or(0); });
+            read([&] { return tr.trDt(); });
+            read([&] { return tr.amnt(); });
+            read([&] { return tr.amntTp(); });
+            read([&] { return tr.sourceID(); });
+            items(tr.trLine(), [](const auto& l) {
+                read([&] { return l.nr(); });
+                read([&] { return l.accID(); });
+                read([&] { return l.docRef(); });
+                read([&] { return l.effDate(); });
+                read([&] { return l.desc(); });
+                read([&] { return l.amnt(); });
+                read([&] { return l.amntTp(); });
+                read([&] { return l.custSupID(); });
+                read([&] { return l.invRef(); });
+                read([&] { return l.costID(); });
+                read([&] { return l.prodID(); });
+                read([&] { return l.projID(); });
+                read([&] { return l.artGrpID(); });
+                read([&] { return l.qntityID(); });
+                read([&] { return l.qntity(); });
+                read([&] { return l.tryQntity().value_or(0); });
+                vatAndCurrency(l.vat(), l.currency());
+            });
+        });
+    });
+    items(t.subledgers(), [](const auto& s) {
+        subledgerHeader(s);
+        items(s.sbLine(), [](const auto& l) {
+            subledgerLine(l);
+            read([&] { return l.jrnID(); });
+            read([&] { return l.trNr(); });
+            read([&] { return l.trLineNr(); });
+            vatAndCurrency(l.vat(), l.currency());
+        });
+    });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    try {
+        const IXMLAuditfile root = OpenAuditfileDocumentFromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+        walk(root);
+    } catch (const Exception&) {
+    }
+    return 0;
+}
