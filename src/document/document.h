@@ -77,13 +77,14 @@ public:
     // The kept table of `parent`, or nullptr; a table not used for longest makes room for a new one.
     ChildTable* childTable(pugi::xml_node_struct* parent) const
     {
-        if (childTables_[lastHit_].parent == parent) return &childTables_[lastHit_];
-        for (unsigned i = 0; i < kChildTables; ++i)
+        for (unsigned n = 0; n < kChildTables; ++n) {
+            const unsigned i = (lastHit_ + n) % kChildTables;  // the table used last, most likely
             if (childTables_[i].parent == parent) {
                 lastUse_[i] = ++useClock_;
                 lastHit_ = i;
                 return &childTables_[i];
             }
+        }
         return nullptr;
     }
     ChildTable& leastRecentlyUsedChildTable() const

@@ -169,7 +169,8 @@ struct Declaration {
 
 Declaration declaredEncoding(std::string_view text)
 {
-    if (!text.starts_with("<?xml")) return {};
+    if (!text.starts_with("<?xml") || text.size() < 6 || (text[5] != ' ' && text[5] != '\t' && text[5] != '\r' && text[5] != '\n'))
+        return {};
     const std::size_t end = text.substr(0, 1024).find("?>");
     const std::string_view decl = text.substr(0, end == std::string_view::npos ? std::min<std::size_t>(text.size(), 1024) : end);
     std::size_t p = decl.find("encoding");

@@ -44,6 +44,40 @@ void expectVatAndCurrency(const Vat& v, const Currency& c)
     EXPECT_OWN_NAME(c, curAmnt);
 }
 
+// The children that subledger lines of the opening balance and of the transactions share.
+template <class Line>
+void expectSubledgerLine(const Line& l)
+{
+    EXPECT_OWN_NAME(l, nr);
+    EXPECT_OWN_NAME(l, desc);
+    EXPECT_OWN_NAME(l, amnt);
+    EXPECT_OWN_NAME(l, amntTp);
+    EXPECT_OWN_NAME(l, docRef);
+    EXPECT_OWN_NAME(l, recRef);
+    EXPECT_OWN_NAME(l, custSupID);
+    EXPECT_OWN_NAME(l, invRef);
+    EXPECT_OWN_NAME(l, invPurSalTp);
+    EXPECT_OWN_NAME(l, invTp);
+    EXPECT_OWN_NAME(l, invDt);
+    EXPECT_OWN_NAME(l, invDueDt);
+    EXPECT_OWN_NAME(l, mutTp);
+    EXPECT_OWN_NAME(l, costID);
+    EXPECT_OWN_NAME(l, prodID);
+    EXPECT_OWN_NAME(l, projID);
+    EXPECT_OWN_NAME(l, artGrpID);
+    EXPECT_OWN_NAME(l, qntityID);
+}
+
+template <class Subledger>
+void expectSubledgerHeader(const Subledger& sb, std::uint32_t linesCount)
+{
+    EXPECT_OWN_NAME(sb, sbType);
+    EXPECT_OWN_NAME(sb, sbDesc);
+    EXPECT_EQ(sb.linesCount(), linesCount);
+    EXPECT_OWN_NAME(sb, totalDebit);
+    EXPECT_OWN_NAME(sb, totalCredit);
+}
+
 TEST_F(EveryElement, HeaderAndCompany)
 {
     const auto h = root().header();
@@ -139,32 +173,11 @@ TEST_F(EveryElement, OpeningBalance)
     EXPECT_OWN_NAME(ob.obLine().item(0), amntTp);
     ASSERT_EQ(ob.obSubledgers().count(), 1);
     const auto sb = ob.obSubledgers().item(0);
-    EXPECT_OWN_NAME(sb, sbType);
-    EXPECT_OWN_NAME(sb, sbDesc);
-    EXPECT_EQ(sb.linesCount(), 12u);
-    EXPECT_OWN_NAME(sb, totalDebit);
-    EXPECT_OWN_NAME(sb, totalCredit);
+    expectSubledgerHeader(sb, 12u);
     ASSERT_EQ(sb.obSbLine().count(), 1);
     const auto l = sb.obSbLine().item(0);
-    EXPECT_OWN_NAME(l, nr);
     EXPECT_OWN_NAME(l, obLineNr);
-    EXPECT_OWN_NAME(l, desc);
-    EXPECT_OWN_NAME(l, amnt);
-    EXPECT_OWN_NAME(l, amntTp);
-    EXPECT_OWN_NAME(l, docRef);
-    EXPECT_OWN_NAME(l, recRef);
-    EXPECT_OWN_NAME(l, custSupID);
-    EXPECT_OWN_NAME(l, invRef);
-    EXPECT_OWN_NAME(l, invPurSalTp);
-    EXPECT_OWN_NAME(l, invTp);
-    EXPECT_OWN_NAME(l, invDt);
-    EXPECT_OWN_NAME(l, invDueDt);
-    EXPECT_OWN_NAME(l, mutTp);
-    EXPECT_OWN_NAME(l, costID);
-    EXPECT_OWN_NAME(l, prodID);
-    EXPECT_OWN_NAME(l, projID);
-    EXPECT_OWN_NAME(l, artGrpID);
-    EXPECT_OWN_NAME(l, qntityID);
+    expectSubledgerLine(l);
     EXPECT_EQ(l.qntity(), 13u);
 }
 
@@ -215,34 +228,13 @@ TEST_F(EveryElement, Subledgers)
 {
     ASSERT_EQ(root().company().transactions().subledgers().count(), 1);
     const auto sb = root().company().transactions().subledgers().item(0);
-    EXPECT_OWN_NAME(sb, sbType);
-    EXPECT_OWN_NAME(sb, sbDesc);
-    EXPECT_EQ(sb.linesCount(), 17u);
-    EXPECT_OWN_NAME(sb, totalDebit);
-    EXPECT_OWN_NAME(sb, totalCredit);
+    expectSubledgerHeader(sb, 17u);
     ASSERT_EQ(sb.sbLine().count(), 1);
     const auto l = sb.sbLine().item(0);
-    EXPECT_OWN_NAME(l, nr);
     EXPECT_OWN_NAME(l, jrnID);
     EXPECT_OWN_NAME(l, trNr);
     EXPECT_OWN_NAME(l, trLineNr);
-    EXPECT_OWN_NAME(l, desc);
-    EXPECT_OWN_NAME(l, amnt);
-    EXPECT_OWN_NAME(l, amntTp);
-    EXPECT_OWN_NAME(l, docRef);
-    EXPECT_OWN_NAME(l, recRef);
-    EXPECT_OWN_NAME(l, custSupID);
-    EXPECT_OWN_NAME(l, invRef);
-    EXPECT_OWN_NAME(l, invPurSalTp);
-    EXPECT_OWN_NAME(l, invTp);
-    EXPECT_OWN_NAME(l, invDt);
-    EXPECT_OWN_NAME(l, invDueDt);
-    EXPECT_OWN_NAME(l, mutTp);
-    EXPECT_OWN_NAME(l, costID);
-    EXPECT_OWN_NAME(l, prodID);
-    EXPECT_OWN_NAME(l, projID);
-    EXPECT_OWN_NAME(l, artGrpID);
-    EXPECT_OWN_NAME(l, qntityID);
+    expectSubledgerLine(l);
     EXPECT_EQ(l.qntity(), 18u);
     ASSERT_EQ(l.vat().count(), 1);
     expectVatAndCurrency(l.vat().item(0), l.currency());
