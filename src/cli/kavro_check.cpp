@@ -1,0 +1,123 @@
+// kavro-check: loads an audit file exactly as the desktop program does, without a window, and
+// prints the overview lines, the confirmation text or one table as CSV.
+//
+//   kavro-check [--progress] FILE                  the overview lines (fixed data, period check)
+//   kavro-check --confirm FILE                     the five confirmation lines, then stop
+//   kavro-check [--progress] --table debcred|ledgers|transact FILE
+//
+// A failed load prints its message on stderr as the desktop program's error box shows it, prints
+// nothing on stdout and exits 1. Wrong usage exits 2.
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+#include "cli/csv.h"
+#include "cli/locale_format.h"
+#include "common/error_message.h"
+#include "loader/dataview.h"
+
+namespace {
+
+using namespace kavro;
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: kavro-check [--progress] FILE\n"
+                 "       kavro-check --confirm FILE\n"
+                 "       kavro-check [--progress] --table debcred|ledgers|transact FILE\n");
+    return 2;
+}
+
+// The confirmation is answered Yes, or recorded and answered No with --confirm.
+class CheckUser : public LoadUser {
+public:
+    explicit CheckUser(bool confirmOnly) : confirmOnly_(confirmOnly) {}
+    bool confirmLoad(const std::string& text) override
+    {
+        confirmation = text;
+        return !confirmOnly_;
+    }
+    void showData() override {}
+    std::string confirmation;
+
+private:
+    bool confirmOnly_;
+};
+
+// A bar on stderr, redrawn at most every 100 ms.
+class ProgressBar {
+public:
+    void operator()(const Dataview& d)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (d.StypeLoad == shownStage_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
+        lastDraw_ = now;
+        shownStage_ = d.StypeLoad;
+        const int width = 30;
+        const int filled = d.MaxNr > 0 ? static_cast<int>(static_cast<long long>(width) * d.CurrentNR / d.MaxNr) : 0;
+        std::fprintf(stderr, "\r\033[K%-32.32s [%s%s] %d/%d", d.StypeLoad.c_str(), std::string(filled, '#').c_str(),
+                     std::string(width - filled, ' ').c_str(), d.CurrentNR, d.MaxNr);
+        std::fflush(stderr);
+        drawn = true;
+    }
+    bool drawn = false;
+
+private:
+    std::string shownStage_;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+std::string lines(const std::vector<std::string>& text)
+{
+    std::string out;
+    for (const std::string& line : text) out += line + '\n';
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool confirmOnly = false, progress = false;
+    std::string table, file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--confirm") confirmOnly = true;
+        else if (arg == "--progress") progress = true;
+        else if (arg == "--table" && i + 1 < argc) table = argv[++i];
+        else if (!arg.starts_with("--") && file.empty()) file = arg;
+        else return usage();
+    }
+    if (file.empty() || (confirmOnly && !table.empty())) return usage();
+    if (!table.empty() && table != "debcred" && table != "ledgers" && table != "transact") return usage();
+
+    CheckUser user(confirmOnly);
+    Dataview dataview(user, numberFormatFromEnvironment());
+    ProgressBar bar;
+    if (progress && ::isatty(STDERR_FILENO)) dataview.OnProgress = [&bar](Dataview& d) { bar(d); };
+    std::string out;
+    try {
+        dataview.loadfile(file);
+        if (bar.drawn) std::fputs("\r\033[K", stderr);
+        if (confirmOnly) {
+            out = user.confirmation;
+            for (std::size_t p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p + 1)) out.replace(p, 2, "\n");
+            out += '\n';
+        } else if (table.empty()) {
+            out = lines(dataview.Mdata);
+        } else {
+            out = tableAsCsv(table == "debcred" ? dataview.vtDebCred : table == "ledgers" ? dataview.vtLedgers : dataview.vtTransact);
+        }
+    } catch (const std::exception& e) {
+        if (bar.drawn) std::fputs("\n", stderr);
+        const std::string message = dynamic_cast<const std::bad_alloc*>(&e) ? "Out of memory" : e.what();
+        std::fprintf(stderr, "%s\n", errorMessageForUser(message).c_str());
+        return 1;
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
