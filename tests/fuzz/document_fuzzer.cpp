@@ -1,12 +1,18 @@
 // libFuzzer target: arbitrary bytes are opened as an audit file and, when they open, every accessor
-// of the model is read. Errors of the model are expected; crashes, hangs and leaks are not.
+// of the model is read; then the bytes are loaded as a file, stage by stage, into the tables.
+// Errors are expected; crashes, hangs and leaks are not.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "document/auditfile.h"
 #include "document/errors.h"
+#include "loader/dataview.h"
 
 namespace {
 
@@ -244,6 +250,38 @@ void walk(const IXMLAuditfile& root)
     });
 }
 
+class AnswerYes : public LoadUser {
+public:
+    bool confirmLoad(const std::string&) override { return true; }
+    void showData() override {}
+};
+
+// A whole load of the bytes as a file, with the decimal separator and a Stop at the n-th report
+// chosen by the input's last byte.
+void load(const std::uint8_t* data, std::size_t size)
+{
+    const int fd = ::memfd_create("kavro-fuzz", 0);
+    if (fd < 0) return;
+    if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
+        const unsigned choice = size ? data[size - 1] : 0;
+        AnswerYes user;
+        Dataview dataview(user, NumberFormat{choice & 1 ? "," : "."});
+        int reports = 0;
+        const int stopAt = choice & 2 ? static_cast<int>(choice >> 2) : -1;
+        dataview.OnProgress = [&](Dataview&) {
+            if (reports++ == stopAt) throw Exception("Gestopt door gebruiker!");
+        };
+        try {
+            dataview.loadfile("/proc/self/fd/" + std::to_string(fd));
+        } catch (const Exception&) {
+        }
+        for (const Table* t : {&dataview.vtDebCred, &dataview.vtLedgers, &dataview.vtTransact})
+            for (int r = 0; r < t->RecordCount(); ++r)
+                for (int f = 0; f < static_cast<int>(t->fields().size()); ++f) sink += t->asString(r, f).size();
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -253,5 +291,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         walk(root);
     } catch (const Exception&) {
     }
+    load(data, size);
     return 0;
 }

@@ -1,8 +1,10 @@
 // Times one way of reading an audit file, in a process of its own so that its peak memory is its
-// own: pugixml's bare parse (default options, or ours), OpenAuditfileDocument, or opening plus a
-// walk that reads every value the loader reads. Prints one line: mode seconds peak-RSS-bytes.
+// own: pugixml's bare parse (default options, or ours), OpenAuditfileDocument, opening plus a walk
+// that reads every value the loader reads, or the whole headless load (confirmation answered, every
+// stage with a progress subscriber that does nothing, the period check).
+// Prints one line: mode seconds peak-RSS-bytes [lines | table-bytes].
 //
-//   document_bench pugixml-default|pugixml-ours|open|walk FILE
+//   read_and_load_bench pugixml-default|pugixml-ours|open|walk|load FILE
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "document/auditfile.h"
 #include "document/document.h"
 #include "document/errors.h"
+#include "loader/dataview.h"
 
 namespace {
 
@@ -69,12 +72,18 @@ WalkResult walk(const kavro::IXMLAuditfile& root)
     return r;
 }
 
+class AnswerYes : public kavro::LoadUser {
+public:
+    bool confirmLoad(const std::string&) override { return true; }
+    void showData() override {}
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: document_bench pugixml-default|pugixml-ours|open|walk FILE\n");
+        std::fprintf(stderr, "usage: read_and_load_bench pugixml-default|pugixml-ours|open|walk|load FILE\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -94,6 +103,15 @@ int main(int argc, char** argv)
             const auto walkStart = Clock::now();
             const WalkResult r = walk(root);
             std::printf("%s %.3f %lld %zu\n", mode.c_str(), secondsSince(walkStart), peakRssBytes(), r.lines);
+        } else if (mode == "load") {
+            AnswerYes user;
+            kavro::Dataview dataview(user);
+            std::size_t reports = 0;
+            dataview.OnProgress = [&reports](kavro::Dataview&) { ++reports; };
+            dataview.loadfile(path);
+            const std::size_t tableBytes =
+                dataview.vtDebCred.memoryBytes() + dataview.vtLedgers.memoryBytes() + dataview.vtTransact.memoryBytes();
+            std::printf("%s %.3f %lld %zu\n", mode.c_str(), secondsSince(start), peakRssBytes(), tableBytes);
         } else {
             std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
             return 2;

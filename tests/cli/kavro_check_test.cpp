@@ -1,0 +1,117 @@
+// kavro-check as a user runs it: output, exit codes, CSV quoting and the locale's separator.
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CheckRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+// Runs kavro-check with the given environment assignments and arguments.
+CheckRun run(const std::string& environment, const std::string& arguments)
+{
+    const std::string errFile = testing::TempDir() + "/kavro_check_stderr";
+    const std::string command = "env -u LC_ALL -u LC_NUMERIC -u LANG " + environment + " " KAVRO_CHECK " " + arguments +
+                                " 2>" + errFile;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buffer{};
+    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    std::ifstream errStream(errFile, std::ios::binary);
+    std::string err((std::istreambuf_iterator<char>(errStream)), std::istreambuf_iterator<char>());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err};
+}
+
+std::string writeFile(const std::string& name, const std::string& content)
+{
+    const std::string path = testing::TempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+const std::string kFile = writeFile(
+    "kavro_check_test.xaf",
+    "<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"><header><fiscalYear>2025</fiscalYear></header><company>"
+    "<companyName>Café \"De Ster\", Breda</companyName>"
+    "<generalLedger><ledgerAccount><accID>1000</accID><accDesc>Kas, \"klein\"\nen groot</accDesc></ledgerAccount>"
+    "<ledgerAccount><accID>8000</accID><accDesc>Omzet</accDesc></ledgerAccount></generalLedger>"
+    "<transactions><journal><desc>Kas</desc><transaction><periodNumber>1</periodNumber>"
+    "<trLine><nr>1</nr><amnt>12.50</amnt><amntTp>D</amntTp></trLine><trLine><nr>2</nr><amnt>12.5</amnt><amntTp>C</amntTp>"
+    "</trLine></transaction></journal></transactions></company></auditfile>");
+
+TEST(KavroCheck, PrintsTheOverviewWithTheLocalesSeparator)
+{
+    const CheckRun dutch = run("LANG=nl_NL.UTF-8", kFile);
+    EXPECT_EQ(dutch.exitCode, 0) << dutch.err;
+    EXPECT_TRUE(dutch.out.starts_with("Auditfile van Café \"De Ster\", Breda\nbedrijfsid \n")) << dutch.out;
+    EXPECT_TRUE(dutch.out.ends_with("Openings balans Nee\nTotaal periode 1 -> 12,50 / 12,50\n")) << dutch.out;
+    EXPECT_EQ(dutch.err, "");
+    // LC_ALL wins over LANG; C gives a point.
+    EXPECT_TRUE(run("LC_ALL=C LANG=nl_NL.UTF-8", kFile).out.ends_with("-> 12.50 / 12.50\n"));
+    EXPECT_TRUE(run("LC_NUMERIC=de_DE.UTF-8 LANG=en_US.UTF-8", kFile).out.ends_with("-> 12,50 / 12,50\n"));
+    EXPECT_TRUE(run("", kFile).out.ends_with("-> 12.50 / 12.50\n"));
+}
+
+TEST(KavroCheck, PrintsTheConfirmationLinesOnly)
+{
+    const CheckRun r = run("", "--confirm " + kFile);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Auditfile van Café \"De Ster\", Breda\nJaar 2025\nVanaf \nTot en met \nGemaakt op \n");
+}
+
+TEST(KavroCheck, PrintsATableAsCsvInTableOrder)
+{
+    const CheckRun ledgers = run("", "--table ledgers " + kFile);
+    EXPECT_EQ(ledgers.exitCode, 0);
+    EXPECT_EQ(ledgers.out, "id,desc,Type\n8000,Omzet,\n1000,\"Kas, \"\"klein\"\"\nen groot\",\n");
+    const CheckRun transact = run("LANG=nl_NL.UTF-8", "--table transact " + kFile);
+    EXPECT_TRUE(transact.out.starts_with("jourdesc,PeriodNumber,jourAmnt,jourAmntTp,SourceID,Nr,AccID,EffDate,Desc,Amnt,AmtD,Amtc,"
+                                         "AmntTp,CustSupID,InvRef,CostID,ProdID,ArtGrpID,QntityID,Qntity,ProjID\n"))
+        << transact.out;
+    EXPECT_TRUE(transact.out.ends_with("\n,1,,,,2,,,,12.5,,\"12,5\",C,,,,,,,,\n,1,,,,1,,,,12.50,\"12,5\",,D,,,,,,,,\n"))
+        << transact.out;
+}
+
+TEST(KavroCheck, FailsWithTheErrorBoxTextAndNothingOnStdout)
+{
+    const CheckRun missing = run("", "/nonexistent/file.xaf");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out, "");
+    // Ends in LF (10), below "." (46): nothing added.
+    EXPECT_EQ(missing.err, "Cannot open file \"/nonexistent/file.xaf\": No such file or directory\r\nLine: 0\r\n\n");
+
+    const CheckRun otherRoot = run("", writeFile("kavro_check_other.xaf", "<auditfile/>"));
+    EXPECT_EQ(otherRoot.exitCode, 1);
+    EXPECT_EQ(otherRoot.err, "Interface not supported.\n");  // a "." is added after a letter
+
+    const CheckRun badAmount = run("", writeFile("kavro_check_amount.xaf",
+                                            "<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"><company><transactions><journal>"
+                                            "<transaction><trLine><amnt>x</amnt></trLine></transaction></journal></transactions>"
+                                            "</company></auditfile>"));
+    EXPECT_EQ(badAmount.exitCode, 1);
+    EXPECT_EQ(badAmount.out, "");
+    EXPECT_EQ(badAmount.err, "'x' is not a valid floating point value.\n");
+}
+
+TEST(KavroCheck, RefusesWrongUsage)
+{
+    for (const char* args : {"", "--table", "--table bank FILE", "--confirm --table ledgers FILE", "--bogus FILE", "A B"}) {
+        SCOPED_TRACE(args);
+        const CheckRun r = run("", args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("usage: kavro-check"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+}  // namespace
