@@ -1,5 +1,6 @@
 #include "document/node.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -65,7 +66,9 @@ const char* inParentNamespace(pugi::xml_node child, std::string_view childPrefix
 {
     const char* uri = child.first_attribute() ? declarationOn(child, childPrefix) : nullptr;
     if (!uri) {
-        if (childPrefix == parent.prefix) return parent.namespaceUri;
+        if (childPrefix.size() == parent.prefix.size() &&
+            (childPrefix.empty() || std::memcmp(childPrefix.data(), parent.prefix.data(), childPrefix.size()) == 0))
+            return parent.namespaceUri;
         uri = namespaceInScope(child.parent(), childPrefix);
     }
     return equalsIgnoringAsciiCase(uri, parent.namespaceUri) ? uri : nullptr;
@@ -130,7 +133,38 @@ std::optional<std::string_view> IXMLNode::textIfSingle() const noexcept
 std::string_view IXMLNode::text() const
 {
     if (const auto text = textIfSingle()) return *text;
-    throw EXMLDocError("Element \"" + std::string(node_.name()) + "\" does not contain a single text node");
+    throwNotSingleText(node_);
+}
+
+void IXMLNode::throwNotSingleText(pugi::xml_node element)
+{
+    throw EXMLDocError("Element \"" + std::string(element.name()) + "\" does not contain a single text node");
+}
+
+void IXMLNode::findChildren(const std::string_view* tags, std::size_t count, pugi::xml_node* found) const
+{
+    if (!node_) return;
+    std::uint64_t keys[64];
+    count = std::min<std::size_t>(count, std::size(keys));
+    for (std::size_t i = 0; i < count; ++i) keys[i] = ChildTable::keyOf(tags[i]);
+    const Parent parent = parentOf(node_, namespaceUri_);
+    std::size_t next = 0;
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling()) {
+        // Text and comment nodes have no name; the type is checked on a match only (a processing
+        // instruction has a name too).
+        const QualifiedName name = splitName(c.name());
+        const std::uint64_t key = ChildTable::keyOf(name.local);
+        // Children mostly come in the order of the tags: try the tag after the last match first.
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::size_t i = next + n < count ? next + n : next + n - count;
+            if (keys[i] != key || found[i] || !sameText(name.local.data(), name.local.size(), tags[i])) continue;
+            if (c.type() == pugi::node_element && inParentNamespace(c, name.prefix, parent)) {
+                found[i] = c;
+                next = i + 1 < count ? i + 1 : 0;
+            }
+            break;
+        }
+    }
 }
 
 const ChildTable& IXMLNode::childTable() const

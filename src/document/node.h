@@ -10,6 +10,7 @@
 //   never changed;
 // - a text element holds nothing, or exactly one text or CDATA node; anything else is an error.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -35,6 +36,33 @@ public:
     // The same without an exception: nullopt where text() would throw.
     std::optional<std::string_view> textIfSingle() const noexcept;
     pugi::xml_node xml() const { return node_; }
+
+    // The texts of several children in one pass over this element's children: entry i is what
+    // childText(tags[i]) gives (the first such child in this namespace; empty when absent), and
+    // reading an entry that childText would refuse throws the same error. For reading all values
+    // of a line at once; one by one, each lookup would walk the children again.
+    template <std::size_t N>
+    class ChildTexts {
+    public:
+        std::string_view at(std::size_t i) const
+        {
+            if (!texts[i]) throwNotSingleText(nodes[i]);
+            return *texts[i];
+        }
+        // nullopt where at() throws.
+        std::optional<std::string_view> tryAt(std::size_t i) const { return texts[i]; }
+
+        std::array<std::optional<std::string_view>, N> texts;
+        std::array<pugi::xml_node, N> nodes;
+    };
+    template <std::size_t N>
+    ChildTexts<N> childTexts(const std::array<std::string_view, N>& tags) const
+    {
+        ChildTexts<N> result;
+        findChildren(tags.data(), N, result.nodes.data());
+        for (std::size_t i = 0; i < N; ++i) result.texts[i] = IXMLNode(document_, result.nodes[i], namespaceUri_).textIfSingle();
+        return result;
+    }
 
     // Two views are the same object when they show the same element (all absent ones are alike).
     friend bool operator==(const IXMLNode& a, const IXMLNode& b) { return a.node_ == b.node_; }
@@ -71,6 +99,8 @@ protected:
 
 private:
     const ChildTable& childTable() const;
+    void findChildren(const std::string_view* tags, std::size_t count, pugi::xml_node* found) const;
+    [[noreturn]] static void throwNotSingleText(pugi::xml_node element);
     const std::vector<pugi::xml_node_struct*>& itemIndex(std::string_view itemTag) const;
 
     const Document* document_ = nullptr;

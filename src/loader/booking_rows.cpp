@@ -1,6 +1,7 @@
 // The opening balance lines and the journal lines into vtTransact, and ConvertAmount, which turns
 // a row's amount text into its debit or credit value.
 
+#include <array>
 #include <optional>
 
 #include "dataview/table/table_errors.h"
@@ -45,15 +46,28 @@ void Dataview::loadOpeningBalance(const IXMLAuditfile& root)
 
 namespace {
 
-// What a journal line copies from its transaction. Read at the transaction's first line, where a
-// per-line reading would meet the same values (and the same failures) first.
-struct TransactionValues {
-    std::string_view desc;
-    std::optional<std::uint32_t> periodNumber;  // nullopt: could not be read
-    std::string_view amnt;
-    std::string_view amntTp;
-    std::string_view sourceID;
+// The values of a transaction and of a line, each read in one pass over the element's children.
+enum TransactionText { kTrDesc, kTrPeriodNumber, kTrAmnt, kTrAmntTp, kTrSourceID, kTransactionTexts };
+constexpr std::array<std::string_view, kTransactionTexts> kTransactionTags = {"desc", "periodNumber", "amnt", "amntTp",
+                                                                              "sourceID"};
+enum LineText {
+    kNr, kAccID, kEffDate, kDesc, kAmnt, kAmntTp, kCustSupID, kInvRef, kCostID, kProdID, kProjID, kArtGrpID, kQntityID,
+    kQntity, kLineTexts
 };
+constexpr std::array<std::string_view, kLineTexts> kLineTags = {"nr",     "accID",  "effDate", "desc",     "amnt",
+                                                                "amntTp", "custSupID", "invRef", "costID", "prodID",
+                                                                "projID", "artGrpID", "qntityID", "qntity"};
+
+// A whole number the 32-bit signed field takes, from an integer element's text; nullopt for
+// every text the element's integer reading refuses or the field cannot hold (-1 reads as
+// 4294967295). The loader catches exactly these cases and leaves the field without value.
+std::optional<std::uint32_t> signedFieldValue(std::optional<std::string_view> text)
+{
+    if (!text || text->empty()) return std::nullopt;
+    const auto value = parseUInt32(*text);
+    if (!value || *value > 0x7FFFFFFFu) return std::nullopt;
+    return value;
+}
 
 }  // namespace
 
@@ -71,7 +85,10 @@ void Dataview::loadJournals(const IXMLAuditfile& root)
             const auto transaction = transactions.item(j);
             const auto lines = transaction.trLine();
             const int lineCount = lines.count();
-            TransactionValues tr;
+            // The transaction's values are the same for each of its lines; they are read at its
+            // first line, where a reading per line would meet them (and their failures) first.
+            IXMLNode::ChildTexts<kTransactionTexts> tr;
+            std::optional<std::uint32_t> period;
             for (int k = 0; k < lineCount; ++k) {
                 if (!journalText) journalText = "Journaal " + std::string(journal.desc());
                 StypeLoad = *journalText;
@@ -79,32 +96,32 @@ void Dataview::loadJournals(const IXMLAuditfile& root)
                 report();
                 const auto line = lines.item(k);
                 vtTransact.Insert();
-                if (k == 0)
-                    tr = {transaction.desc(), transaction.tryPeriodNumber(), transaction.amnt(), transaction.amntTp(),
-                          transaction.sourceID()};
-                vtTransactjourdesc.setAsString(tr.desc);
-                // Guarded: a period that is missing, no number or beyond 32 signed bits (-1 reads
-                // as 4294967295) leaves the field without value and the load goes on.
-                if (tr.periodNumber && *tr.periodNumber <= 0x7FFFFFFFu)
-                    vtTransactPeriodNumber.setAsString(std::to_string(*tr.periodNumber));
-                vtTransactjourAmnt.setAsString(tr.amnt);
-                vtTransactjourAmntTp.setAsString(tr.amntTp);
-                vtTransactSourceID.setAsString(tr.sourceID);
-                vtTransactNr.setAsString(line.nr());
-                vtTransactAccID.setAsString(line.accID());
-                vtTransactEffDate.setAsString(line.effDate());
-                vtTransactDesc.setAsString(line.desc());
-                vtTransactAmnt.setAsString(line.amnt());
-                vtTransactAmntTp.setAsString(line.amntTp());
-                vtTransactCustSupID.setAsString(line.custSupID());
-                vtTransactInvRef.setAsString(line.invRef());
-                vtTransactCostID.setAsString(line.costID());
-                vtTransactProdID.setAsString(line.prodID());
-                vtTransactProjID.setAsString(line.projID());
-                vtTransactArtGrpID.setAsString(line.artGrpID());
-                vtTransactQntityID.setAsString(line.qntityID());
+                if (k == 0) {
+                    tr = transaction.childTexts(kTransactionTags);
+                    period = signedFieldValue(tr.tryAt(kTrPeriodNumber));
+                }
+                const auto texts = line.childTexts(kLineTags);
+                vtTransactjourdesc.setAsString(tr.at(kTrDesc));
+                if (period) vtTransactPeriodNumber.setAsString(std::to_string(*period));  // guarded, see above
+                vtTransactjourAmnt.setAsString(tr.at(kTrAmnt));
+                vtTransactjourAmntTp.setAsString(tr.at(kTrAmntTp));
+                vtTransactSourceID.setAsString(tr.at(kTrSourceID));
+                vtTransactNr.setAsString(texts.at(kNr));
+                vtTransactAccID.setAsString(texts.at(kAccID));
+                vtTransactEffDate.setAsString(texts.at(kEffDate));
+                vtTransactDesc.setAsString(texts.at(kDesc));
+                vtTransactAmnt.setAsString(texts.at(kAmnt));
+                vtTransactAmntTp.setAsString(texts.at(kAmntTp));
+                vtTransactCustSupID.setAsString(texts.at(kCustSupID));
+                vtTransactInvRef.setAsString(texts.at(kInvRef));
+                vtTransactCostID.setAsString(texts.at(kCostID));
+                vtTransactProdID.setAsString(texts.at(kProdID));
+                vtTransactProjID.setAsString(texts.at(kProjID));
+                vtTransactArtGrpID.setAsString(texts.at(kArtGrpID));
+                vtTransactQntityID.setAsString(texts.at(kQntityID));
                 // Guarded the same way: without a readable quantity the field stays without value.
-                if (const auto quantity = line.tryQntity()) vtTransactQntity.setAsString(std::to_string(*quantity));
+                if (const auto quantity = texts.tryAt(kQntity); quantity && !quantity->empty())
+                    if (const auto value = parseUInt32(*quantity)) vtTransactQntity.setAsString(std::to_string(*value));
                 ConvertAmount();
                 vtTransact.Post();
             }

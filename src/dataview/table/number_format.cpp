@@ -35,7 +35,16 @@ double parseFloat(std::string_view text, const NumberFormat& format)
     while (p < end && text[p] == ' ') ++p;
     while (end > p && text[end - 1] == ' ') --end;
     // Rewrite into the C form that from_chars reads, checking the shape as we go.
-    std::string c;
+    if (end - p > 400) return fail();
+    struct Buffer {
+        char data[512];
+        std::size_t size = 0;
+        Buffer& operator+=(char ch)
+        {
+            data[size++] = ch;
+            return *this;
+        }
+    } c;
     std::size_t i = p;
     if (i < end && (text[i] == '+' || text[i] == '-')) {
         if (text[i] == '-') c += '-';
@@ -65,8 +74,8 @@ double parseFloat(std::string_view text, const NumberFormat& format)
     }
     if (i != end) return fail();
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(c.data(), c.data() + c.size(), value);
-    if (ec != std::errc() || ptr != c.data() + c.size() || !std::isfinite(value)) return fail();
+    const auto [ptr, ec] = std::from_chars(c.data, c.data + c.size, value);
+    if (ec != std::errc() || ptr != c.data + c.size || !std::isfinite(value)) return fail();
     return value;
 }
 

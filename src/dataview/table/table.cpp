@@ -1,12 +1,31 @@
 #include "dataview/table/table.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "dataview/table/table_errors.h"
 
 namespace kavro {
+namespace {
+
+constexpr std::size_t kRecentTexts = 4096;  // a power of two
+
+// A quick hash of a cell's text, eight bytes at a time.
+std::uint32_t hashOf(std::string_view text)
+{
+    std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ULL;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+}  // namespace
 
 std::string_view cutToCharacters(std::string_view text, int characters)
 {
@@ -19,10 +38,25 @@ std::string_view cutToCharacters(std::string_view text, int characters)
 }
 
 Table::Table(std::string name, std::vector<FieldDef> fields, NumberFormat format)
-    : name_(std::move(name)), fields_(std::move(fields)), format_(std::move(format))
+    : name_(std::move(name)), fields_(std::move(fields)), format_(std::move(format)), recentTexts_(kRecentTexts, TextArena::kNull)
 {
-    for (const FieldDef& f : fields_) columns_.push_back(Column{f.kind, {}, {}, {}, {}, TextArena::kNull});
-    pending_.resize(fields_.size());
+    if (fields_.size() > 32) throw EDatabaseError("A table has at most 32 fields");
+    // The presence bits first, then 4-byte slots, then 8-byte slots (aligned).
+    std::size_t offset = sizeof(std::uint32_t);
+    offsets_.resize(fields_.size());
+    for (std::size_t f = 0; f < fields_.size(); ++f)
+        if (fields_[f].kind != FieldKind::Float) {
+            offsets_[f] = static_cast<std::uint32_t>(offset);
+            offset += 4;
+        }
+    offset = (offset + 7) & ~std::size_t{7};
+    for (std::size_t f = 0; f < fields_.size(); ++f)
+        if (fields_[f].kind == FieldKind::Float) {
+            offsets_[f] = static_cast<std::uint32_t>(offset);
+            offset += 8;
+        }
+    stride_ = offset;
+    pending_.resize(stride_);
 }
 
 int Table::fieldIndex(std::string_view fieldName) const
@@ -37,11 +71,11 @@ int Table::fieldIndex(std::string_view fieldName) const
 void Table::Clear()
 {
     inserting_ = false;
-    for (Column& c : columns_) {
-        c = Column{c.kind, {}, {}, {}, {}, TextArena::kNull};
-    }
+    blocks_.clear();
+    stored_ = 0;
     arena_.clear();
-    std::fill(std::begin(recentText_), std::end(recentText_), TextArena::kNull);
+    std::fill(recentTexts_.begin(), recentTexts_.end(), TextArena::kNull);
+    inLoadOrder_ = true;
     order_ = {};
     cursor_ = -1;
     eof_ = true;
@@ -65,7 +99,7 @@ void Table::EnableControls()
 void Table::Insert()
 {
     if (inserting_) Post();  // a dataset posts the pending row before it opens another
-    std::fill(pending_.begin(), pending_.end(), Cell{});
+    std::fill(pending_.begin(), pending_.end(), std::byte{0});
     inserting_ = true;
     if (cursor_ < 0) cursor_ = 0;
     eof_ = false;
@@ -74,25 +108,18 @@ void Table::Insert()
 void Table::Post()
 {
     if (!inserting_) return;
-    const auto storage = static_cast<std::uint32_t>(order_.size() + 0);
-    for (std::size_t f = 0; f < fields_.size(); ++f) {
-        Column& c = columns_[f];
-        const Cell& cell = pending_[f];
-        switch (c.kind) {
-        case FieldKind::Text: c.text.push_back(cell.text); break;
-        case FieldKind::Integer:
-            c.integers.push_back(cell.integer);
-            c.present.push_back(cell.present);
-            break;
-        case FieldKind::Float:
-            c.floats.push_back(cell.floating);
-            c.present.push_back(cell.present);
-            break;
-        }
+    if (stored_ == 0xFFFFFFFFu) throw EOutOfMemory("Too many rows for one table");
+    if (stored_ % kBlockRows == 0) blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockRows * stride_));
+    std::memcpy(blocks_.back().get() + std::size_t{stored_ % kBlockRows} * stride_, pending_.data(), stride_);
+    // The new row takes table position cursor_. At the front (as in every load) the rows stay in
+    // load order, back to front; anywhere else the order needs its own vector from now on.
+    if (inLoadOrder_ && cursor_ != 0) {
+        order_.resize(stored_);
+        for (std::uint32_t i = 0; i < stored_; ++i) order_[i] = i;
+        inLoadOrder_ = false;
     }
-    // Table position cursor_ is order_ index n - cursor_: at the front of the table, the back of
-    // the vector, which is where every row of a load goes.
-    order_.insert(order_.end() - cursor_, storage);
+    if (!inLoadOrder_) order_.insert(order_.end() - cursor_, stored_);
+    ++stored_;
     inserting_ = false;
     eof_ = false;
     notifyDataChanged();
@@ -101,8 +128,8 @@ void Table::Post()
 void Table::First()
 {
     if (inserting_) Post();
-    cursor_ = order_.empty() ? -1 : 0;
-    eof_ = order_.empty();
+    cursor_ = stored_ == 0 ? -1 : 0;
+    eof_ = stored_ == 0;
 }
 
 void Table::Next()
@@ -132,158 +159,127 @@ void Table::notifyDataChanged()
 
 // ---- cells of the current or pending row -----------------------------------------------------
 
-void Table::requireField(int field, FieldKind kind) const
+std::byte* Table::pendingSlot(int field, FieldKind kind)
 {
-    if (field < 0 || static_cast<std::size_t>(field) >= fields_.size())
-        throw EDatabaseError("Field index out of range");
+    if (field < 0 || static_cast<std::size_t>(field) >= fields_.size()) throw EDatabaseError("Field index out of range");
     if (fields_[static_cast<std::size_t>(field)].kind != kind)
         throw EDatabaseError("Field '" + fields_[static_cast<std::size_t>(field)].name + "' is of another kind");
-}
-
-Table::Cell& Table::writableCell(int field)
-{
     if (!inserting_) throw EDatabaseError("Dataset not in edit or insert mode");
-    return pending_[static_cast<std::size_t>(field)];
+    std::uint32_t mask;
+    std::memcpy(&mask, pending_.data(), sizeof mask);
+    mask |= std::uint32_t{1} << field;
+    std::memcpy(pending_.data(), &mask, sizeof mask);
+    return pending_.data() + offsets_[static_cast<std::size_t>(field)];
 }
 
-TextArena::Ref Table::storeText(Column& column, std::string_view text)
+TextArena::Ref Table::storeText(std::string_view text)
 {
-    // Values repeat: the lines of one transaction share its description, date and amounts, and a
-    // line's description is often the transaction's. Those are stored once.
     if (text.empty()) return TextArena::kEmpty;
-    if (arena_.get(column.lastText) == text) return column.lastText;
-    for (TextArena::Ref r : recentText_)
-        if (arena_.get(r) == text) return column.lastText = r;
-    const TextArena::Ref ref = arena_.add(text);
-    recentText_[recentNext_++ % std::size(recentText_)] = ref;
-    return column.lastText = ref;
+    TextArena::Ref& recent = recentTexts_[hashOf(text) & (kRecentTexts - 1)];
+    if (arena_.get(recent) != text) recent = arena_.add(text);
+    return recent;
 }
 
 void Table::setText(int field, std::string_view text)
 {
-    requireField(field, FieldKind::Text);
-    Cell& cell = writableCell(field);
-    cell.text = storeText(columns_[static_cast<std::size_t>(field)], cutToCharacters(text, fields_[static_cast<std::size_t>(field)].size));
-    cell.present = true;
+    std::byte* slot = pendingSlot(field, FieldKind::Text);
+    const TextArena::Ref ref = storeText(cutToCharacters(text, fields_[static_cast<std::size_t>(field)].size));
+    std::memcpy(slot, &ref, sizeof ref);
 }
 
 void Table::setInteger(int field, std::int32_t value)
 {
-    requireField(field, FieldKind::Integer);
-    Cell& cell = writableCell(field);
-    cell.integer = value;
-    cell.present = true;
+    std::memcpy(pendingSlot(field, FieldKind::Integer), &value, sizeof value);
 }
 
 void Table::setFloat(int field, double value)
 {
-    requireField(field, FieldKind::Float);
-    Cell& cell = writableCell(field);
-    cell.floating = value;
-    cell.present = true;
+    std::memcpy(pendingSlot(field, FieldKind::Float), &value, sizeof value);
 }
 
 void Table::setNull(int field)
 {
     if (field < 0 || static_cast<std::size_t>(field) >= fields_.size()) throw EDatabaseError("Field index out of range");
-    writableCell(field) = Cell{};
+    if (!inserting_) throw EDatabaseError("Dataset not in edit or insert mode");
+    std::uint32_t mask;
+    std::memcpy(&mask, pending_.data(), sizeof mask);
+    mask &= ~(std::uint32_t{1} << field);
+    std::memcpy(pending_.data(), &mask, sizeof mask);
+    std::memset(pending_.data() + offsets_[static_cast<std::size_t>(field)], 0, fields_[static_cast<std::size_t>(field)].kind == FieldKind::Float ? 8 : 4);
 }
 
-const Table::Cell& Table::pendingCell(int field) const
+const std::byte* Table::currentRow() const
 {
-    return pending_[static_cast<std::size_t>(field)];
-}
-
-Table::Cell Table::storedCell(std::uint32_t storage, int field) const
-{
-    const Column& c = columns_[static_cast<std::size_t>(field)];
-    Cell cell;
-    switch (c.kind) {
-    case FieldKind::Text:
-        cell.text = c.text[storage];
-        cell.present = cell.text != TextArena::kNull;
-        break;
-    case FieldKind::Integer:
-        cell.integer = c.integers[storage];
-        cell.present = c.present[storage];
-        break;
-    case FieldKind::Float:
-        cell.floating = c.floats[storage];
-        cell.present = c.present[storage];
-        break;
-    }
-    return cell;
+    if (inserting_) return pending_.data();
+    return cursor_ < 0 ? nullptr : storedRow(storageRow(cursor_));
 }
 
 bool Table::currentIsNull(int field) const
 {
-    if (inserting_) return !pendingCell(field).present;
-    return cursor_ < 0 || isNull(cursor_, field);
+    const std::byte* row = currentRow();
+    return !row || !present(row, field);
 }
 
 std::string_view Table::currentText(int field) const
 {
-    if (inserting_) return arena_.get(pendingCell(field).text);
-    return cursor_ < 0 ? std::string_view() : text(cursor_, field);
+    const std::byte* row = currentRow();
+    return row ? arena_.get(slot<TextArena::Ref>(row, field)) : std::string_view();
 }
 
 std::int32_t Table::currentInteger(int field) const
 {
-    if (inserting_) return pendingCell(field).integer;
-    return cursor_ < 0 ? 0 : integer(cursor_, field);
+    const std::byte* row = currentRow();
+    return row ? slot<std::int32_t>(row, field) : 0;
 }
 
 double Table::currentFloat(int field) const
 {
-    if (inserting_) return pendingCell(field).floating;
-    return cursor_ < 0 ? 0 : floating(cursor_, field);
+    const std::byte* row = currentRow();
+    return row ? slot<double>(row, field) : 0;
 }
 
 // ---- stored rows -----------------------------------------------------------------------------
 
 bool Table::isNull(int row, int field) const
 {
-    return !storedCell(storageRow(row), field).present;
+    return !present(storedRow(storageRow(row)), field);
 }
 
 std::string_view Table::text(int row, int field) const
 {
-    return arena_.get(columns_[static_cast<std::size_t>(field)].text[storageRow(row)]);
+    return arena_.get(slot<TextArena::Ref>(storedRow(storageRow(row)), field));
 }
 
 std::int32_t Table::integer(int row, int field) const
 {
-    return columns_[static_cast<std::size_t>(field)].integers[storageRow(row)];
+    return slot<std::int32_t>(storedRow(storageRow(row)), field);
 }
 
 double Table::floating(int row, int field) const
 {
-    return columns_[static_cast<std::size_t>(field)].floats[storageRow(row)];
+    return slot<double>(storedRow(storageRow(row)), field);
 }
 
-std::string Table::formatCell(const Cell& cell, FieldKind kind) const
+std::string Table::formatCell(const std::byte* row, int field) const
 {
-    if (!cell.present) return {};
-    switch (kind) {
-    case FieldKind::Text: return std::string(arena_.get(cell.text));
-    case FieldKind::Integer: return std::to_string(cell.integer);
-    case FieldKind::Float: return formatGeneral(cell.floating, format_);
+    if (!present(row, field)) return {};
+    switch (fields_[static_cast<std::size_t>(field)].kind) {
+    case FieldKind::Text: return std::string(arena_.get(slot<TextArena::Ref>(row, field)));
+    case FieldKind::Integer: return std::to_string(slot<std::int32_t>(row, field));
+    case FieldKind::Float: return formatGeneral(slot<double>(row, field), format_);
     }
     return {};
 }
 
 std::string Table::asString(int row, int field) const
 {
-    return formatCell(storedCell(storageRow(row), field), fields_[static_cast<std::size_t>(field)].kind);
+    return formatCell(storedRow(storageRow(row)), field);
 }
 
 std::size_t Table::memoryBytes() const
 {
-    std::size_t bytes = arena_.bytesReserved() + order_.capacity() * sizeof(std::uint32_t);
-    for (const Column& c : columns_)
-        bytes += c.text.capacity() * sizeof(TextArena::Ref) + c.integers.capacity() * sizeof(std::int32_t) +
-                 c.floats.capacity() * sizeof(double) + c.present.capacity();
-    return bytes;
+    return blocks_.size() * kBlockRows * stride_ + arena_.bytesReserved() + order_.capacity() * sizeof(std::uint32_t) +
+           recentTexts_.size() * sizeof(TextArena::Ref);
 }
 
 }  // namespace kavro

@@ -1,12 +1,14 @@
 #pragma once
 // An in-memory table: a fixed list of fields (text of at most N characters, a 32-bit integer, a
-// double), rows in columns (one vector per field, text as references into one arena), a cursor,
+// double), rows as fixed records (text as references into one arena), a cursor,
 // and the dataset operations the loader and the grids use. Rows are inserted before the current
 // row; since a load never moves the cursor between Post and the next Insert, a filled table holds
-// its rows in the reverse of the order they were stored in. That insert costs O(1): the row order
-// is kept back to front.
+// its rows in the reverse of the order they were stored in. That insert costs O(1).
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +57,7 @@ public:
     void First();
     void Next();
     bool Eof() const { return eof_; }
-    int RecordCount() const { return static_cast<int>(order_.size()); }
+    int RecordCount() const { return static_cast<int>(stored_); }
     bool inserting() const { return inserting_; }
     bool controlsDisabled() const { return disableCount_ > 0; }
 
@@ -85,43 +87,59 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    struct Cell {
-        TextArena::Ref text = TextArena::kNull;
-        std::int32_t integer = 0;
-        double floating = 0;
-        bool present = false;
-    };
-    struct Column {
-        FieldKind kind;
-        std::vector<TextArena::Ref> text;
-        std::vector<std::int32_t> integers;
-        std::vector<double> floats;
-        std::vector<std::uint8_t> present;  // for integer and float columns
-        TextArena::Ref lastText = TextArena::kNull;  // the text written last, reused when it repeats
-    };
+    // A row is a fixed record: a bit per field telling whether it has a value, then each field's
+    // slot (a text reference or an int32: 4 bytes; a double: 8). Rows live in blocks that never
+    // move, so the tables grow without copying and without spare capacity.
+    static constexpr unsigned kBlockRows = 4096;
 
-    std::uint32_t storageRow(int row) const { return order_[order_.size() - 1 - static_cast<std::size_t>(row)]; }
-    const Cell& pendingCell(int field) const;
-    Cell& writableCell(int field);
-    void requireField(int field, FieldKind kind) const;
+    const std::byte* storedRow(std::uint32_t storage) const
+    {
+        return blocks_[storage / kBlockRows].get() + std::size_t{storage % kBlockRows} * stride_;
+    }
+    std::uint32_t storageRow(int row) const
+    {
+        const auto position = static_cast<std::uint32_t>(row);
+        return inLoadOrder_ ? stored_ - 1 - position : order_[order_.size() - 1 - position];
+    }
+    const std::byte* currentRow() const;  // pending, or current stored row, or nullptr
+    std::byte* pendingSlot(int field, FieldKind kind);
+    static bool present(const std::byte* row, int field)
+    {
+        std::uint32_t mask;
+        std::memcpy(&mask, row, sizeof mask);
+        return mask >> field & 1;
+    }
+    template <class T>
+    T slot(const std::byte* row, int field) const
+    {
+        T value;
+        std::memcpy(&value, row + offsets_[static_cast<std::size_t>(field)], sizeof value);
+        return value;
+    }
+    std::string formatCell(const std::byte* row, int field) const;
+    TextArena::Ref storeText(std::string_view text);
     void notifyDataChanged();
-    TextArena::Ref storeText(Column& column, std::string_view text);
-    std::string formatCell(const Cell& cell, FieldKind kind) const;
-    Cell storedCell(std::uint32_t storage, int field) const;
 
     std::string name_;
     std::vector<FieldDef> fields_;
     NumberFormat format_;
-    std::vector<Column> columns_;
+    std::vector<std::uint32_t> offsets_;
+    std::size_t stride_ = 0;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::uint32_t stored_ = 0;
+    std::vector<std::byte> pending_;
     TextArena arena_;
-    TextArena::Ref recentText_[4] = {};  // texts stored last in any column, for repeats across fields
-    unsigned recentNext_ = 0;
-    // order_[n - 1 - i] is the storage index of the row at table position i.
+    // Texts stored lately, by hash: values repeat (the lines of a transaction share its
+    // description, dates and amounts come back, a line's description is often the transaction's),
+    // and a repeat is stored once.
+    std::vector<TextArena::Ref> recentTexts_;
+    // Row order. While every row went in at the front (as a load does), table position i is
+    // storage row n - 1 - i and no order vector is needed; otherwise order_[n - 1 - i] is.
+    bool inLoadOrder_ = true;
     std::vector<std::uint32_t> order_;
     int cursor_ = -1;  // table position of the current row; -1 when empty
     bool eof_ = true;
     bool inserting_ = false;
-    std::vector<Cell> pending_;
     int disableCount_ = 0;
     bool stateWhenDisabled_ = false;
     std::vector<TableObserver*> observers_;
