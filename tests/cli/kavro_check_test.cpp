@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ struct CheckRun {
 // Runs kavro-check with the given environment assignments and arguments.
 CheckRun run(const std::string& environment, const std::string& arguments)
 {
-    const std::string errFile = testing::TempDir() + "/kavro_check_stderr";
+    // Tests run in parallel processes: every file name carries the process id.
+    const std::string errFile = testing::TempDir() + "/kavro_check_stderr_" + std::to_string(getpid());
     const std::string command = "env -u LC_ALL -u LC_NUMERIC -u LANG " + environment + " " KAVRO_CHECK " " + arguments +
                                 " 2>" + errFile;
     FILE* pipe = popen(command.c_str(), "r");
@@ -34,7 +36,7 @@ CheckRun run(const std::string& environment, const std::string& arguments)
 
 std::string writeFile(const std::string& name, const std::string& content)
 {
-    const std::string path = testing::TempDir() + "/" + name;
+    const std::string path = testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }

@@ -231,3 +231,31 @@ TEST(Lists, ALongElementStillFindsItsTextChildrenAfterTheScannedOnes)
 
 }  // namespace
 }  // namespace kavro
+
+namespace kavro {
+namespace {
+
+TEST(ChildTexts, ReadsSeveralChildrenAsTheirAccessorsDo)
+{
+    const auto root = test::openXaf(
+        "<header><!-- c --><curCode>EUR</curCode><fiscalYear xmlns=\"urn:other\">1999</fiscalYear>"
+        "<startDate><![CDATA[2025-01-01]]></startDate><curCode>USD</curCode><fiscalYear>2025</fiscalYear>"
+        "<endDate>2025<!-- x -->-12-31</endDate><?pi dateCreated?><softwareDesc/></header>");
+    const IXMLAuditfile_header h = root.header();
+    constexpr std::array<std::string_view, 7> tags = {"curCode", "fiscalYear", "startDate", "endDate",
+                                                      "dateCreated", "softwareDesc", "softwareVersion"};
+    const auto texts = h.childTexts(tags);
+    EXPECT_EQ(texts.at(0), h.curCode());  // the first of two
+    EXPECT_EQ(texts.at(0), "EUR");
+    EXPECT_EQ(texts.at(1), "2025");  // the one in another namespace is skipped
+    EXPECT_EQ(texts.at(2), "2025-01-01");
+    EXPECT_EQ(texts.tryAt(3), std::nullopt);
+    test::expectError([&] { texts.at(3); }, "EXMLDocError", "Element \"endDate\" does not contain a single text node");
+    test::expectError([&] { h.endDate(); }, "EXMLDocError", "Element \"endDate\" does not contain a single text node");
+    EXPECT_EQ(texts.at(4), "");  // a processing instruction is not an element
+    EXPECT_EQ(texts.at(5), "");
+    EXPECT_EQ(texts.at(6), "");
+}
+
+}  // namespace
+}  // namespace kavro
