@@ -82,11 +82,4 @@ AuditTables::AuditTables(const NumberFormat& format)
 {
 }
 
-void AuditTables::setNumberFormat(const NumberFormat& format)
-{
-    vtDebCred.setNumberFormat(format);
-    vtLedgers.setNumberFormat(format);
-    vtTransact.setNumberFormat(format);
-}
-
 }  // namespace kavro

@@ -17,8 +17,6 @@ struct AuditTables {
     AuditTables(const AuditTables&) = delete;
     AuditTables& operator=(const AuditTables&) = delete;
 
-    void setNumberFormat(const NumberFormat& format);
-
     Table vtDebCred;
     Table vtLedgers;
     Table vtTransact;

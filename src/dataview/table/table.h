@@ -46,7 +46,6 @@ public:
     const std::vector<FieldDef>& fields() const { return fields_; }
     int fieldIndex(std::string_view fieldName) const;  // -1 when there is none
     const NumberFormat& numberFormat() const { return format_; }
-    void setNumberFormat(NumberFormat format) { format_ = std::move(format); }
 
     // ---- dataset operations
     void Clear();
