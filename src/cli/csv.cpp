@@ -22,10 +22,11 @@ std::string tableAsCsv(const Table& table)
         out += csvField(table.fields()[static_cast<std::size_t>(f)].name);
     }
     out += '\n';
-    for (int row = 0; row < table.RecordCount(); ++row) {
+    const TableSnapshot rows = table.snapshot();
+    for (int row = 0; row < rows.rowCount(); ++row) {
         for (int f = 0; f < fieldCount; ++f) {
             if (f) out += ',';
-            out += csvField(table.asString(row, f));
+            out += csvField(rows.asString(row, f));
         }
         out += '\n';
     }

@@ -38,31 +38,19 @@ std::string_view cutToCharacters(std::string_view text, int characters)
 }
 
 Table::Table(std::string name, std::vector<FieldDef> fields, NumberFormat format)
-    : name_(std::move(name)), fields_(std::move(fields)), format_(std::move(format)), recentTexts_(kRecentTexts, TextArena::kNull)
+    : name_(std::move(name)),
+      layout_(std::make_shared<TableLayout>(std::move(fields))),
+      format_(std::move(format)),
+      rows_(std::make_shared<TableRows>()),
+      pending_(layout_->stride),
+      recentTexts_(kRecentTexts, TextArena::kNull)
 {
-    if (fields_.size() > 32) throw EDatabaseError("A table has at most 32 fields");
-    // The presence bits first, then 4-byte slots, then 8-byte slots (aligned).
-    std::size_t offset = sizeof(std::uint32_t);
-    offsets_.resize(fields_.size());
-    for (std::size_t f = 0; f < fields_.size(); ++f)
-        if (fields_[f].kind != FieldKind::Float) {
-            offsets_[f] = static_cast<std::uint32_t>(offset);
-            offset += 4;
-        }
-    offset = (offset + 7) & ~std::size_t{7};
-    for (std::size_t f = 0; f < fields_.size(); ++f)
-        if (fields_[f].kind == FieldKind::Float) {
-            offsets_[f] = static_cast<std::uint32_t>(offset);
-            offset += 8;
-        }
-    stride_ = offset;
-    pending_.resize(stride_);
 }
 
 int Table::fieldIndex(std::string_view fieldName) const
 {
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name == fieldName) return static_cast<int>(i);
+    for (std::size_t i = 0; i < fields().size(); ++i)
+        if (fields()[i].name == fieldName) return static_cast<int>(i);
     return -1;
 }
 
@@ -71,12 +59,9 @@ int Table::fieldIndex(std::string_view fieldName) const
 void Table::Clear()
 {
     inserting_ = false;
-    blocks_.clear();
-    stored_ = 0;
-    arena_.clear();
+    // A new store: a grid's snapshot keeps the old rows until it reloads.
+    rows_ = std::make_shared<TableRows>();
     std::fill(recentTexts_.begin(), recentTexts_.end(), TextArena::kNull);
-    inLoadOrder_ = true;
-    order_ = {};
     cursor_ = -1;
     eof_ = true;
     notifyDataChanged();
@@ -108,18 +93,27 @@ void Table::Insert()
 void Table::Post()
 {
     if (!inserting_) return;
-    if (stored_ == 0xFFFFFFFFu) throw EOutOfMemory("Too many rows for one table");
-    if (stored_ % kBlockRows == 0) blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockRows * stride_));
-    std::memcpy(blocks_.back().get() + std::size_t{stored_ % kBlockRows} * stride_, pending_.data(), stride_);
+    TableRows& rows = *rows_;
+    const std::size_t stride = layout_->stride;
+    if (rows.stored == 0xFFFFFFFFu) throw EOutOfMemory("Too many rows for one table");
     // The new row takes table position cursor_. At the front (as in every load) the rows stay in
-    // load order, back to front; anywhere else the order needs its own vector from now on.
-    if (inLoadOrder_ && cursor_ != 0) {
-        order_.resize(stored_);
-        for (std::uint32_t i = 0; i < stored_; ++i) order_[i] = i;
-        inLoadOrder_ = false;
+    // load order, and appending leaves every snapshot as it was; anywhere else the order needs
+    // its own vector, in a store of this table's own if a snapshot shares the present one.
+    if (!rows.inLoadOrder || cursor_ != 0) {
+        if (rows_.use_count() > 1) rows_ = std::shared_ptr<TableRows>(rows_->clone(stride));
+        TableRows& own = *rows_;
+        if (own.inLoadOrder) {
+            own.order.resize(own.stored);
+            for (std::uint32_t i = 0; i < own.stored; ++i) own.order[i] = i;
+            own.inLoadOrder = false;
+        }
+        own.order.insert(own.order.end() - cursor_, own.stored);
     }
-    if (!inLoadOrder_) order_.insert(order_.end() - cursor_, stored_);
-    ++stored_;
+    TableRows& target = *rows_;
+    if (target.stored % TableRows::kBlockRows == 0)
+        target.blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(TableRows::kBlockRows * stride));
+    std::memcpy(target.blocks.back().get() + std::size_t{target.stored % TableRows::kBlockRows} * stride, pending_.data(), stride);
+    ++target.stored;
     inserting_ = false;
     eof_ = false;
     notifyDataChanged();
@@ -128,8 +122,8 @@ void Table::Post()
 void Table::First()
 {
     if (inserting_) Post();
-    cursor_ = stored_ == 0 ? -1 : 0;
-    eof_ = stored_ == 0;
+    cursor_ = RecordCount() == 0 ? -1 : 0;
+    eof_ = RecordCount() == 0;
 }
 
 void Table::Next()
@@ -161,29 +155,29 @@ void Table::notifyDataChanged()
 
 std::byte* Table::pendingSlot(int field, FieldKind kind)
 {
-    if (field < 0 || static_cast<std::size_t>(field) >= fields_.size()) throw EDatabaseError("Field index out of range");
-    if (fields_[static_cast<std::size_t>(field)].kind != kind)
-        throw EDatabaseError("Field '" + fields_[static_cast<std::size_t>(field)].name + "' is of another kind");
+    if (field < 0 || static_cast<std::size_t>(field) >= fields().size()) throw EDatabaseError("Field index out of range");
+    if (fields()[static_cast<std::size_t>(field)].kind != kind)
+        throw EDatabaseError("Field '" + fields()[static_cast<std::size_t>(field)].name + "' is of another kind");
     if (!inserting_) throw EDatabaseError("Dataset not in edit or insert mode");
     std::uint32_t mask;
     std::memcpy(&mask, pending_.data(), sizeof mask);
     mask |= std::uint32_t{1} << field;
     std::memcpy(pending_.data(), &mask, sizeof mask);
-    return pending_.data() + offsets_[static_cast<std::size_t>(field)];
+    return pending_.data() + layout_->offsets[static_cast<std::size_t>(field)];
 }
 
 TextArena::Ref Table::storeText(std::string_view text)
 {
     if (text.empty()) return TextArena::kEmpty;
     TextArena::Ref& recent = recentTexts_[hashOf(text) & (kRecentTexts - 1)];
-    if (arena_.get(recent) != text) recent = arena_.add(text);
+    if (rows_->arena.get(recent) != text) recent = rows_->arena.add(text);
     return recent;
 }
 
 void Table::setText(int field, std::string_view text)
 {
     std::byte* slot = pendingSlot(field, FieldKind::Text);
-    const TextArena::Ref ref = storeText(cutToCharacters(text, fields_[static_cast<std::size_t>(field)].size));
+    const TextArena::Ref ref = storeText(cutToCharacters(text, fields()[static_cast<std::size_t>(field)].size));
     std::memcpy(slot, &ref, sizeof ref);
 }
 
@@ -199,31 +193,32 @@ void Table::setFloat(int field, double value)
 
 void Table::setNull(int field)
 {
-    if (field < 0 || static_cast<std::size_t>(field) >= fields_.size()) throw EDatabaseError("Field index out of range");
+    if (field < 0 || static_cast<std::size_t>(field) >= fields().size()) throw EDatabaseError("Field index out of range");
     if (!inserting_) throw EDatabaseError("Dataset not in edit or insert mode");
     std::uint32_t mask;
     std::memcpy(&mask, pending_.data(), sizeof mask);
     mask &= ~(std::uint32_t{1} << field);
     std::memcpy(pending_.data(), &mask, sizeof mask);
-    std::memset(pending_.data() + offsets_[static_cast<std::size_t>(field)], 0, fields_[static_cast<std::size_t>(field)].kind == FieldKind::Float ? 8 : 4);
+    std::memset(pending_.data() + layout_->offsets[static_cast<std::size_t>(field)], 0,
+                fields()[static_cast<std::size_t>(field)].kind == FieldKind::Float ? 8 : 4);
 }
 
 const std::byte* Table::currentRow() const
 {
     if (inserting_) return pending_.data();
-    return cursor_ < 0 ? nullptr : storedRow(storageRow(cursor_));
+    return cursor_ < 0 ? nullptr : rows_->record(storageRow(cursor_), layout_->stride);
 }
 
 bool Table::currentIsNull(int field) const
 {
     const std::byte* row = currentRow();
-    return !row || !present(row, field);
+    return !row || !TableSnapshot::present(row, field);
 }
 
 std::string_view Table::currentText(int field) const
 {
     const std::byte* row = currentRow();
-    return row ? arena_.get(slot<TextArena::Ref>(row, field)) : std::string_view();
+    return row ? rows_->arena.get(slot<TextArena::Ref>(row, field)) : std::string_view();
 }
 
 std::int32_t Table::currentInteger(int field) const
@@ -238,48 +233,10 @@ double Table::currentFloat(int field) const
     return row ? slot<double>(row, field) : 0;
 }
 
-// ---- stored rows -----------------------------------------------------------------------------
-
-bool Table::isNull(int row, int field) const
-{
-    return !present(storedRow(storageRow(row)), field);
-}
-
-std::string_view Table::text(int row, int field) const
-{
-    return arena_.get(slot<TextArena::Ref>(storedRow(storageRow(row)), field));
-}
-
-std::int32_t Table::integer(int row, int field) const
-{
-    return slot<std::int32_t>(storedRow(storageRow(row)), field);
-}
-
-double Table::floating(int row, int field) const
-{
-    return slot<double>(storedRow(storageRow(row)), field);
-}
-
-std::string Table::formatCell(const std::byte* row, int field) const
-{
-    if (!present(row, field)) return {};
-    switch (fields_[static_cast<std::size_t>(field)].kind) {
-    case FieldKind::Text: return std::string(arena_.get(slot<TextArena::Ref>(row, field)));
-    case FieldKind::Integer: return std::to_string(slot<std::int32_t>(row, field));
-    case FieldKind::Float: return formatGeneral(slot<double>(row, field), format_);
-    }
-    return {};
-}
-
-std::string Table::asString(int row, int field) const
-{
-    return formatCell(storedRow(storageRow(row)), field);
-}
-
 std::size_t Table::memoryBytes() const
 {
-    return blocks_.size() * kBlockRows * stride_ + arena_.bytesReserved() + order_.capacity() * sizeof(std::uint32_t) +
-           recentTexts_.size() * sizeof(TextArena::Ref);
+    return rows_->blocks.size() * TableRows::kBlockRows * layout_->stride + rows_->arena.bytesReserved() +
+           rows_->order.capacity() * sizeof(std::uint32_t) + recentTexts_.size() * sizeof(TextArena::Ref);
 }
 
 }  // namespace kavro

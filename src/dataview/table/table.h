@@ -14,17 +14,10 @@
 #include <vector>
 
 #include "dataview/table/number_format.h"
+#include "dataview/table/table_rows.h"
 #include "dataview/table/text_arena.h"
 
 namespace kavro {
-
-enum class FieldKind { Text, Integer, Float };
-
-struct FieldDef {
-    std::string name;
-    FieldKind kind;
-    int size = 0;  // characters, for text
-};
 
 class Table;
 
@@ -43,7 +36,7 @@ public:
     Table(std::string name, std::vector<FieldDef> fields, NumberFormat format = {});
 
     const std::string& name() const { return name_; }
-    const std::vector<FieldDef>& fields() const { return fields_; }
+    const std::vector<FieldDef>& fields() const { return layout_->fields; }
     int fieldIndex(std::string_view fieldName) const;  // -1 when there is none
     const NumberFormat& numberFormat() const { return format_; }
 
@@ -56,7 +49,7 @@ public:
     void First();
     void Next();
     bool Eof() const { return eof_; }
-    int RecordCount() const { return static_cast<int>(stored_); }
+    int RecordCount() const { return static_cast<int>(rows_->stored); }
     bool inserting() const { return inserting_; }
     bool controlsDisabled() const { return disableCount_ > 0; }
 
@@ -74,68 +67,47 @@ public:
     double currentFloat(int field) const;
 
     // ---- any stored row, by its position in table order (0 = first)
-    bool isNull(int row, int field) const;
-    std::string_view text(int row, int field) const;
-    std::int32_t integer(int row, int field) const;
-    double floating(int row, int field) const;
+    bool isNull(int row, int field) const { return snapshot().isNull(row, field); }
+    std::string_view text(int row, int field) const { return snapshot().text(row, field); }
+    std::int32_t integer(int row, int field) const { return snapshot().integer(row, field); }
+    double floating(int row, int field) const { return snapshot().floating(row, field); }
     // A cell as AsString reads it: text, decimal integer, or the double in general notation with
     // up to 15 significant digits and the locale's decimal separator; no value reads empty.
-    std::string asString(int row, int field) const;
+    std::string asString(int row, int field) const { return snapshot().asString(row, field); }
+
+    // The rows as they are now, to read while the table goes on changing (a grid's copy).
+    TableSnapshot snapshot() const { return TableSnapshot(layout_, rows_, rows_->stored, format_); }
 
     // Bytes held by the rows (columns and text), for the benchmark.
     std::size_t memoryBytes() const;
 
 private:
-    // A row is a fixed record: a bit per field telling whether it has a value, then each field's
-    // slot (a text reference or an int32: 4 bytes; a double: 8). Rows live in blocks that never
-    // move, so the tables grow without copying and without spare capacity.
-    static constexpr unsigned kBlockRows = 4096;
-
-    const std::byte* storedRow(std::uint32_t storage) const
-    {
-        return blocks_[storage / kBlockRows].get() + std::size_t{storage % kBlockRows} * stride_;
-    }
     std::uint32_t storageRow(int row) const
     {
         const auto position = static_cast<std::uint32_t>(row);
-        return inLoadOrder_ ? stored_ - 1 - position : order_[order_.size() - 1 - position];
+        return rows_->inLoadOrder ? rows_->stored - 1 - position : rows_->order[rows_->order.size() - 1 - position];
     }
     const std::byte* currentRow() const;  // pending, or current stored row, or nullptr
     std::byte* pendingSlot(int field, FieldKind kind);
-    static bool present(const std::byte* row, int field)
-    {
-        std::uint32_t mask;
-        std::memcpy(&mask, row, sizeof mask);
-        return mask >> field & 1;
-    }
     template <class T>
     T slot(const std::byte* row, int field) const
     {
         T value;
-        std::memcpy(&value, row + offsets_[static_cast<std::size_t>(field)], sizeof value);
+        std::memcpy(&value, row + layout_->offsets[static_cast<std::size_t>(field)], sizeof value);
         return value;
     }
-    std::string formatCell(const std::byte* row, int field) const;
     TextArena::Ref storeText(std::string_view text);
     void notifyDataChanged();
 
     std::string name_;
-    std::vector<FieldDef> fields_;
+    std::shared_ptr<const TableLayout> layout_;
     NumberFormat format_;
-    std::vector<std::uint32_t> offsets_;
-    std::size_t stride_ = 0;
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
-    std::uint32_t stored_ = 0;
+    std::shared_ptr<TableRows> rows_;
     std::vector<std::byte> pending_;
-    TextArena arena_;
     // Texts stored lately, by hash: values repeat (the lines of a transaction share its
     // description, dates and amounts come back, a line's description is often the transaction's),
     // and a repeat is stored once.
     std::vector<TextArena::Ref> recentTexts_;
-    // Row order. While every row went in at the front (as a load does), table position i is
-    // storage row n - 1 - i and no order vector is needed; otherwise order_[n - 1 - i] is.
-    bool inLoadOrder_ = true;
-    std::vector<std::uint32_t> order_;
     int cursor_ = -1;  // table position of the current row; -1 when empty
     bool eof_ = true;
     bool inserting_ = false;

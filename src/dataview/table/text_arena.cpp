@@ -13,6 +13,18 @@ TextArena::TextArena()
     clear();
 }
 
+TextArena TextArena::clone() const
+{
+    TextArena copy;
+    copy.blocks_.clear();
+    for (const auto& block : blocks_) {
+        copy.blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::size_t{1} << kBlockBits));
+        std::memcpy(copy.blocks_.back().get(), block.get(), std::size_t{1} << kBlockBits);
+    }
+    copy.used_ = used_;
+    return copy;
+}
+
 void TextArena::clear()
 {
     blocks_.clear();

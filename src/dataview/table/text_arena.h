@@ -16,6 +16,10 @@ public:
     static constexpr Ref kEmpty = 1;  // the empty text (a value)
 
     TextArena();
+    TextArena(TextArena&&) = default;
+    TextArena& operator=(TextArena&&) = default;
+    // A deep copy (for the rare copy-on-write of a table whose rows a grid still shows).
+    TextArena clone() const;
 
     // Stores the text (at most 65535 bytes) and gives its reference.
     Ref add(std::string_view text);

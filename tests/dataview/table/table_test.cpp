@@ -181,6 +181,29 @@ TEST(Table, NotifiesOnceWhenControlsAreEnabledAgainAndNotWhileDisabled)
     t.vtLedgers.removeObserver(&views);
 }
 
+TEST(Table, ASnapshotKeepsItsRowsWhileTheTableChanges)
+{
+    AuditTables t;
+    auto add = [&](const char* id) {
+        t.vtLedgers.Insert();
+        t.vtLedgersid.setAsString(id);
+        t.vtLedgers.Post();
+    };
+    add("a");
+    add("b");
+    const TableSnapshot before = t.vtLedgers.snapshot();
+    add("c");  // appended at the front: the snapshot still has its two rows
+    t.vtLedgers.First();
+    t.vtLedgers.Next();
+    add("between");  // not at the front: the table takes a store of its own
+    t.vtLedgers.Clear();
+    add("new");
+    ASSERT_EQ(before.rowCount(), 2);
+    EXPECT_EQ(before.text(0, 0), "b");
+    EXPECT_EQ(before.text(1, 0), "a");
+    EXPECT_EQ(t.vtLedgers.snapshot().rowCount(), 1);
+}
+
 TEST(Table, ClearDiscardsAPendingRow)
 {
     AuditTables t;
