@@ -1,0 +1,53 @@
+#pragma once
+// The main window fmMainView: a file name, "Zoeken" to choose a file and load it, a progress bar
+// with the stage's name and a Stop button while the load runs. Failures of a load are shown in
+// the error box; the window stays usable.
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+#include "dataview/window/data_window.h"
+
+namespace kavro {
+
+class TfmMainView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmMainView(TfmDataview& dataWindow, QWidget* parent = nullptr);
+
+    // The file dialog and the error box; tests replace them.
+    std::function<QString(const QString& initialFile)> chooseFile;
+    std::function<void(const QString& message)> showError;
+
+    bool loading() const { return loading_; }
+
+    QLabel* Label1;
+    QLineEdit* eFilename;
+    QPushButton* Button1;
+    QProgressBar* cxProgressBar1;
+    QPushButton* bStop;
+
+public slots:
+    void Button1Click();
+    void bStopClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void HandelOnprogress(Dataview& sender);
+    void showProgress(const Dataview& sender);
+
+    TfmDataview& fmDataview_;
+    bool loading_ = false;
+    bool closeAfterLoad_ = false;
+    bool firstReport_ = true;
+    QElapsedTimer sincePump_;
+};
+
+}  // namespace kavro

@@ -1,0 +1,84 @@
+#include "dataview/grid/summary_footer.h"
+
+#include <QScrollBar>
+
+#include "dataview/table/table_errors.h"
+
+namespace kavro {
+
+SummaryFooter::SummaryFooter(const TableGridModel& model, QAbstractScrollArea& view, QHeaderView& header, std::vector<Item> items,
+                             QWidget* parent)
+    : QWidget(parent), model_(model), header_(header), items_(std::move(items))
+{
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        auto* label = new QLabel(this);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        labels_.push_back(label);
+    }
+    setFixedHeight(fontMetrics().height() + 8);
+    connect(&model_, &TableGridModel::reloaded, this, &SummaryFooter::recompute);
+    connect(&header_, &QHeaderView::sectionResized, this, &SummaryFooter::place);
+    connect(&header_, &QHeaderView::sectionMoved, this, &SummaryFooter::place);
+    connect(&header_, &QHeaderView::geometriesChanged, this, &SummaryFooter::place);
+    connect(view.horizontalScrollBar(), &QScrollBar::valueChanged, this, &SummaryFooter::place);
+    recompute();
+}
+
+QString SummaryFooter::formatSum(std::int64_t tenThousandths, const NumberFormat& format)
+{
+    // "0.00" rounds to cents, halves away from zero.
+    const std::int64_t cents = (tenThousandths >= 0 ? tenThousandths + 50 : tenThousandths - 50) / 100;
+    return QString::fromStdString(formatCents(cents, format));
+}
+
+void SummaryFooter::recompute()
+{
+    const TableSnapshot& rows = model_.rows();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        if (item.kind == Kind::Count) {
+            labels_[i]->setText(QString::number(rows.rowCount()));
+            continue;
+        }
+        if (rows.rowCount() == 0) {
+            labels_[i]->clear();
+            continue;
+        }
+        std::int64_t sum = 0;
+        bool overflow = false;
+        for (int r = 0; r < rows.rowCount() && !overflow; ++r)
+            if (!rows.isNull(r, item.column)) {
+                try {
+                    overflow = __builtin_add_overflow(sum, toCurrency(rows.floating(r, item.column)), &sum);
+                } catch (const EOverflow&) {
+                    overflow = true;
+                }
+            }
+        labels_[i]->setText(overflow ? QStringLiteral("#") : formatSum(sum, rows.numberFormat()));
+    }
+    place();
+}
+
+void SummaryFooter::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void SummaryFooter::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    place();
+}
+
+void SummaryFooter::place()
+{
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const int column = items_[i].column;
+        const int x = header_.sectionViewportPosition(column) + header_.x();
+        labels_[i]->setGeometry(x, 0, header_.sectionSize(column) - 4, height());
+        labels_[i]->setVisible(!header_.isSectionHidden(column));
+    }
+}
+
+}  // namespace kavro

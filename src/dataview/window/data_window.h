@@ -1,0 +1,61 @@
+#pragma once
+// The data window fmDataview: four tabs (relations, ledger accounts, transaction lines, overview)
+// over the tables of a load. It owns the core of the load (tables, Mdata, progress, loadfile) and
+// is its user: it asks the confirmation and shows itself modally, maximised, with the data.
+
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <functional>
+
+#include "dataview/grid/summary_footer.h"
+#include "dataview/grid/table_grid_model.h"
+#include "loader/dataview.h"
+
+namespace kavro {
+
+class TfmDataview : public QDialog, public LoadUser {
+    Q_OBJECT
+public:
+    explicit TfmDataview(const NumberFormat& format, QWidget* parent = nullptr);
+
+    // The load: see Dataview::loadfile. Returns after No, or when the user has closed the window.
+    void loadfile(const QString& fileName);
+    Dataview& core() { return dataview_; }
+
+    // How the confirmation is asked and the window shown; tests replace them.
+    std::function<bool(const QString& text)> askConfirmation;
+    std::function<void()> runModal;
+
+    bool confirmLoad(const std::string& text) override;
+    void showData() override;
+
+    QTabWidget* PageControl1;
+    QWidget* tsDebtors;
+    QWidget* tsLedgers;
+    QWidget* TabSheet1;
+    QWidget* tsCheck;
+    QTableView* cxGrid1DBTableView1;
+    QTableView* cxGrid2DBTableView1;
+    QTableView* cxGrid3DBTableView1;
+    SummaryFooter* cxGrid3Footer;
+    QLabel* lData;
+    QLabel* Label1;
+    QPlainTextEdit* Mdata;
+    QPlainTextEdit* Memo1;
+
+private:
+    void FormCreate();
+    QTableView* createGrid(QWidget* tab, TableGridModel* model, bool rowIndicator, const char* name);
+    void layOutOverview();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    Dataview dataview_;
+    TableGridModel* dsDebcred;
+    TableGridModel* dsLedgers;
+    TableGridModel* dsTransact;
+};
+
+}  // namespace kavro

@@ -1,0 +1,55 @@
+// Loads a file in the real windows, answering the dialogs itself, and saves a picture of the main
+// window while it loads and of every tab of the data window. For looking at what a user sees.
+//
+//   take_screenshots FILE OUTPUT_DIR      (run under xvfb-run, or with QT_QPA_PLATFORM=offscreen)
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "cli/locale_format.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName("Kavro");
+    if (argc != 3) return 2;
+    const QString file = QString::fromLocal8Bit(argv[1]);
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+
+    kavro::TfmDataview data(kavro::numberFormatFromEnvironment());
+    kavro::TfmMainView main(data);
+    main.show();
+    main.chooseFile = [&](const QString&) { return file; };
+    data.askConfirmation = [&](const QString&) {
+        main.grab().save(out.filePath("main-window-loading.png"));
+        return true;
+    };
+    data.runModal = [&] {
+        data.resize(1200, 700);
+        data.show();
+        for (int tab = 0; tab < data.PageControl1->count(); ++tab) {
+            data.PageControl1->setCurrentIndex(tab);
+            QApplication::processEvents();
+            data.grab().save(out.filePath(QString("data-window-tab%1.png").arg(tab + 1)));
+        }
+        // The transactions again, scrolled to the amounts and their sums in the footer.
+        data.PageControl1->setCurrentWidget(data.TabSheet1);
+        auto* grid = data.cxGrid3DBTableView1;
+        grid->horizontalScrollBar()->setValue(grid->horizontalHeader()->sectionPosition(data.core().vtTransactNr.index()));
+        QApplication::processEvents();
+        data.grab().save(out.filePath("data-window-tab3-sums.png"));
+        data.hide();
+    };
+    main.showError = [&](const QString& message) { qWarning("error box: %s", qPrintable(message)); };
+    QTimer::singleShot(100, [&] {
+        main.grab().save(out.filePath("main-window-idle.png"));
+        main.Button1Click();
+        main.grab().save(out.filePath("main-window-after.png"));
+        app.quit();
+    });
+    return app.exec();
+}
