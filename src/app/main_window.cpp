@@ -86,8 +86,11 @@ void TfmMainView::Button1Click()
     Button1->setEnabled(true);
     cxProgressBar1->setVisible(false);
     bStop->setVisible(false);
+    if (closeAfterLoad_) {
+        close();  // the user asked to quit during the load; the stop it caused needs no box
+        return;
+    }
     if (!failure.isNull()) showError(QString::fromStdString(errorMessageForUser(failure.toStdString())));
-    if (closeAfterLoad_) close();
 }
 
 void TfmMainView::showProgress(const Dataview& sender)
