@@ -43,7 +43,7 @@ TfmMainView::TfmMainView(TfmDataview& dataWindow, QWidget* parent) : QWidget(par
     bStop = new QPushButton("Stop", this);
     bStop->setObjectName("bStop");
     bStop->setGeometry(337, 80, 75, 25);
-    bStop->setProperty("Tag", 0);
+    setStopTag(0);
     bStop->setVisible(false);
     setTabOrder(Button1, eFilename);
     setTabOrder(eFilename, cxProgressBar1);
@@ -66,7 +66,7 @@ void TfmMainView::Button1Click()
     if (chosen.isEmpty()) return;
     eFilename->setText(chosen);
     fmDataview_.core().OnProgress = [this](Dataview& sender) { HandelOnprogress(sender); };
-    bStop->setProperty("Tag", 0);
+    setStopTag(0);
     cxProgressBar1->setVisible(true);
     bStop->setVisible(true);
     loading_ = true;
@@ -109,12 +109,19 @@ void TfmMainView::HandelOnprogress(Dataview& sender)
         QCoreApplication::processEvents();
         sincePump_.start();
     }
-    if (bStop->property("Tag").toInt() == 1) throw Exception("Gestopt door gebruiker!");
+    if (stopTag_ == 1) throw Exception("Gestopt door gebruiker!");
 }
 
 void TfmMainView::bStopClick()
 {
-    bStop->setProperty("Tag", 1);
+    setStopTag(1);
+}
+
+void TfmMainView::setStopTag(int tag)
+{
+    // The flag is bStop's Tag; a copy in a member spares a property lookup on every report.
+    stopTag_ = tag;
+    bStop->setProperty("Tag", tag);
 }
 
 void TfmMainView::closeEvent(QCloseEvent* event)

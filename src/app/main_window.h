@@ -32,6 +32,10 @@ public:
     QProgressBar* cxProgressBar1;
     QPushButton* bStop;
 
+    // The progress subscriber: shows the stage and its position, lets the window handle what is
+    // waiting (at most every 30 ms), and throws "Gestopt door gebruiker!" once Stop was pressed.
+    void HandelOnprogress(Dataview& sender);
+
 public slots:
     void Button1Click();
     void bStopClick();
@@ -40,13 +44,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void HandelOnprogress(Dataview& sender);
     void showProgress(const Dataview& sender);
+    void setStopTag(int tag);
 
     TfmDataview& fmDataview_;
     bool loading_ = false;
     bool closeAfterLoad_ = false;
     bool firstReport_ = true;
+    int stopTag_ = 0;
     QElapsedTimer sincePump_;
 };
 
