@@ -200,6 +200,18 @@ TEST(DataWindow, GridsShowEveryFieldReadOnlyWithTheFooterSums)
     EXPECT_EQ(d.data.Memo1->toPlainText(), "Mdata");
 }
 
+TEST(DataWindow, GridsKeepTheirColumnLayoutAcrossLoads)
+{
+    Desktop d;
+    d.load(kExample);
+    QHeaderView* header = d.data.cxGrid3DBTableView1->horizontalHeader();
+    header->moveSection(header->visualIndex(9), 0);  // Amnt first
+    header->resizeSection(9, 123);
+    d.load(kExample);
+    EXPECT_EQ(header->visualIndex(9), 0);
+    EXPECT_EQ(header->sectionSize(9), 123);
+}
+
 TEST(DataWindow, EmptyTransactionsShowACountOfZeroAndNoSums)
 {
     Desktop d;
