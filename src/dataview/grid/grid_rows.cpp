@@ -1,0 +1,249 @@
+#include "dataview/grid/grid_rows.h"
+
+#include <algorithm>
+#include <numeric>
+#include <set>
+
+#include "dataview/table/table_errors.h"
+
+namespace kavro {
+namespace {
+
+// The first eight bytes of a text as a big-endian number: most comparisons end on it.
+std::uint64_t prefixKey(std::string_view text)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = key << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return key;
+}
+
+}  // namespace
+
+bool matchesLike(std::string_view text, std::string_view pattern)
+{
+    // Iterative wildcard match with one backtrack point for the last '*'.
+    std::size_t t = 0, p = 0, star = std::string_view::npos, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++t;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+void GridRows::reset(TableSnapshot rows)
+{
+    rows_ = std::move(rows);
+    order_.resize(static_cast<std::size_t>(rows_.rowCount()));
+    std::iota(order_.begin(), order_.end(), 0u);
+    applySort();
+    applyFilters();
+}
+
+int GridRows::compare(int column, std::uint32_t a, std::uint32_t b) const
+{
+    const int ra = static_cast<int>(a), rb = static_cast<int>(b);
+    const bool nullA = rows_.isNull(ra, column), nullB = rows_.isNull(rb, column);
+    if (nullA || nullB) return nullA == nullB ? 0 : nullA ? -1 : 1;
+    switch (rows_.fields()[static_cast<std::size_t>(column)].kind) {
+    case FieldKind::Text: {
+        const int c = rows_.text(ra, column).compare(rows_.text(rb, column));
+        return c < 0 ? -1 : c > 0;
+    }
+    case FieldKind::Integer: {
+        const auto x = rows_.integer(ra, column), y = rows_.integer(rb, column);
+        return x < y ? -1 : x > y;
+    }
+    case FieldKind::Float: {
+        const double x = rows_.floating(ra, column), y = rows_.floating(rb, column);
+        return x < y ? -1 : x > y;
+    }
+    }
+    return 0;
+}
+
+void GridRows::sortBy(int column, bool ascending)
+{
+    sortColumn_ = column;
+    ascending_ = ascending;
+    applySort();
+    applyFilters();
+}
+
+void GridRows::applySort()
+{
+    if (!sortColumn_ || rows_.rowCount() == 0) return;
+    const int column = *sortColumn_;
+    const bool ascending = ascending_;
+    if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
+        // Sort (prefix, row) pairs: the full texts are compared only where eight bytes tie.
+        struct Keyed {
+            std::uint64_t prefix;
+            std::uint32_t row;
+            bool null;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(order_.size());
+        for (std::uint32_t r : order_) {
+            const bool null = rows_.isNull(static_cast<int>(r), column);
+            keyed.push_back({null ? 0 : prefixKey(rows_.text(static_cast<int>(r), column)), r, null});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            int c;
+            if (a.null != b.null) c = a.null ? -1 : 1;
+            else if (a.prefix != b.prefix) c = a.prefix < b.prefix ? -1 : 1;
+            else c = compare(column, a.row, b.row);
+            return ascending ? c < 0 : c > 0;
+        });
+        for (std::size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].row;
+        return;
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = compare(column, a, b);
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+void GridRows::setFilter(int column, ColumnFilter filter)
+{
+    filters_[column] = std::move(filter);
+    applyFilters();
+}
+
+void GridRows::clearFilter(int column)
+{
+    filters_.erase(column);
+    applyFilters();
+}
+
+void GridRows::clearFilters()
+{
+    filters_.clear();
+    applyFilters();
+}
+
+namespace {
+
+// A condition's value compared with a cell of the column's kind; nullopt when the value is not
+// of that kind (a letter against a number column), which matches nothing.
+std::optional<int> compareCell(const TableSnapshot& rows, int row, int column, const std::string& value)
+{
+    switch (rows.fields()[static_cast<std::size_t>(column)].kind) {
+    case FieldKind::Text: {
+        const int c = rows.text(row, column).compare(value);
+        return c < 0 ? -1 : c > 0;
+    }
+    case FieldKind::Integer:
+    case FieldKind::Float: {
+        double v;
+        try {
+            v = parseFloat(value, rows.numberFormat());
+        } catch (const Exception&) {
+            return std::nullopt;
+        }
+        const double x = rows.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer ? rows.integer(row, column)
+                                                                                                   : rows.floating(row, column);
+        return x < v ? -1 : x > v;
+    }
+    }
+    return std::nullopt;
+}
+
+bool conditionHolds(const TableSnapshot& rows, int row, int column, const FilterCondition& c)
+{
+    using Op = FilterCondition::Op;
+    const bool blank = rows.isNull(row, column) || rows.asString(row, column).empty();
+    if (c.op == Op::Blank) return blank;
+    if (c.op == Op::NonBlank) return !blank;
+    if (c.op == Op::Like || c.op == Op::NotLike) return matchesLike(rows.asString(row, column), c.value) == (c.op == Op::Like);
+    if (blank) return c.op == Op::NotEquals && !c.value.empty();
+    const auto cmp = compareCell(rows, row, column, c.value);
+    if (!cmp) return c.op == Op::NotEquals;
+    switch (c.op) {
+    case Op::Equals: return *cmp == 0;
+    case Op::NotEquals: return *cmp != 0;
+    case Op::Less: return *cmp < 0;
+    case Op::LessOrEqual: return *cmp <= 0;
+    case Op::Greater: return *cmp > 0;
+    case Op::GreaterOrEqual: return *cmp >= 0;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool GridRows::passes(std::uint32_t r) const
+{
+    const int row = static_cast<int>(r);
+    for (const auto& [column, f] : filters_) {
+        bool ok = false;
+        switch (f.kind) {
+        case ColumnFilter::Kind::Values: {
+            const std::string text = rows_.asString(row, column);
+            ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();
+            break;
+        }
+        case ColumnFilter::Kind::Blanks: ok = rows_.isNull(row, column) || rows_.asString(row, column).empty(); break;
+        case ColumnFilter::Kind::NonBlanks: ok = !rows_.isNull(row, column) && !rows_.asString(row, column).empty(); break;
+        case ColumnFilter::Kind::Custom:
+            ok = !f.joinWithOr;
+            for (const FilterCondition& c : f.conditions) {
+                const bool holds = conditionHolds(rows_, row, column, c);
+                ok = f.joinWithOr ? ok || holds : ok && holds;
+            }
+            break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void GridRows::applyFilters()
+{
+    visible_.clear();
+    if (filters_.empty()) {
+        visible_ = order_;
+        return;
+    }
+    for (std::uint32_t r : order_)
+        if (passes(r)) visible_.push_back(r);
+}
+
+std::vector<std::string> GridRows::distinctValues(int column) const
+{
+    std::vector<std::uint32_t> sorted(static_cast<std::size_t>(rows_.rowCount()));
+    std::iota(sorted.begin(), sorted.end(), 0u);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(column, a, b) < 0; });
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (rows_.isNull(static_cast<int>(sorted[i]), column)) continue;
+        if (i > 0 && !rows_.isNull(static_cast<int>(sorted[i - 1]), column) && compare(column, sorted[i - 1], sorted[i]) == 0) continue;
+        values.push_back(rows_.asString(static_cast<int>(sorted[i]), column));
+    }
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+std::optional<std::int64_t> GridRows::sum(int column) const
+{
+    if (visible_.empty()) return std::nullopt;
+    std::int64_t total = 0;
+    for (std::uint32_t r : visible_)
+        if (!rows_.isNull(static_cast<int>(r), column))
+            if (__builtin_add_overflow(total, toCurrency(rows_.floating(static_cast<int>(r), column)), &total))
+                throw EOverflow("Floating point overflow");
+    return total;
+}
+
+}  // namespace kavro
