@@ -33,28 +33,20 @@ QString SummaryFooter::formatSum(std::int64_t tenThousandths, const NumberFormat
 
 void SummaryFooter::recompute()
 {
-    const TableSnapshot& rows = model_.rows();
+    // Over the rows the grid shows (its filters applied).
+    const GridRows& grid = model_.grid();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         if (item.kind == Kind::Count) {
-            labels_[i]->setText(QString::number(rows.rowCount()));
+            labels_[i]->setText(QString::number(grid.visibleCount()));
             continue;
         }
-        if (rows.rowCount() == 0) {
-            labels_[i]->clear();
-            continue;
+        try {
+            const auto sum = grid.sum(item.column);
+            labels_[i]->setText(sum ? formatSum(*sum, grid.snapshot().numberFormat()) : QString());
+        } catch (const EOverflow&) {
+            labels_[i]->setText(QStringLiteral("#"));
         }
-        std::int64_t sum = 0;
-        bool overflow = false;
-        for (int r = 0; r < rows.rowCount() && !overflow; ++r)
-            if (!rows.isNull(r, item.column)) {
-                try {
-                    overflow = __builtin_add_overflow(sum, toCurrency(rows.floating(r, item.column)), &sum);
-                } catch (const EOverflow&) {
-                    overflow = true;
-                }
-            }
-        labels_[i]->setText(overflow ? QStringLiteral("#") : formatSum(sum, rows.numberFormat()));
     }
     place();
 }

@@ -2,8 +2,9 @@
 
 namespace kavro {
 
-TableGridModel::TableGridModel(Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table), rows_(table.snapshot())
+TableGridModel::TableGridModel(Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table)
 {
+    grid_.reset(table.snapshot());
     table_.addObserver(this);
 }
 
@@ -14,7 +15,7 @@ TableGridModel::~TableGridModel()
 
 int TableGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : rows_.rowCount();
+    return parent.isValid() ? 0 : grid_.visibleCount();
 }
 
 int TableGridModel::columnCount(const QModelIndex& parent) const
@@ -24,8 +25,8 @@ int TableGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant TableGridModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_.rowCount()) return {};
-    return QString::fromStdString(rows_.asString(index.row(), index.column()));
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= grid_.visibleCount()) return {};
+    return QString::fromStdString(grid_.snapshot().asString(grid_.tableRow(index.row()), index.column()));
 }
 
 QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -41,12 +42,38 @@ Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
-void TableGridModel::tableDataChanged(const Table& table)
+template <class Change>
+void TableGridModel::regroupRows(Change change)
 {
     beginResetModel();
-    rows_ = table.snapshot();
+    change();
     endResetModel();
     emit reloaded();
+}
+
+void TableGridModel::tableDataChanged(const Table& table)
+{
+    regroupRows([&] { grid_.reset(table.snapshot()); });
+}
+
+void TableGridModel::sortBy(int column, bool ascending)
+{
+    regroupRows([&] { grid_.sortBy(column, ascending); });
+}
+
+void TableGridModel::setFilter(int column, ColumnFilter filter)
+{
+    regroupRows([&] { grid_.setFilter(column, std::move(filter)); });
+}
+
+void TableGridModel::clearFilter(int column)
+{
+    regroupRows([&] { grid_.clearFilter(column); });
+}
+
+void TableGridModel::clearFilters()
+{
+    regroupRows([&] { grid_.clearFilters(); });
 }
 
 }  // namespace kavro

@@ -1,11 +1,13 @@
 #pragma once
 // A read-only Qt model over a table. It shows its own snapshot of the rows, taken when the table
 // reports that its whole data changed (once per load, when the loader switches the updates back
-// on), so the grid never reads rows a running load is replacing. Text becomes a QString only for
-// the cells the view asks for.
+// on), so the grid never reads rows a running load is replacing; through GridRows, in the sort
+// order and with the filters the user chose. Text becomes a QString only for the cells the view
+// asks for.
 
 #include <QAbstractTableModel>
 
+#include "dataview/grid/grid_rows.h"
 #include "dataview/table/table.h"
 
 namespace kavro {
@@ -22,8 +24,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const TableSnapshot& rows() const { return rows_; }
+    const TableSnapshot& rows() const { return grid_.snapshot(); }
+    const GridRows& grid() const { return grid_; }
     const Table& table() const { return table_; }
+
+    void sortBy(int column, bool ascending);
+    void setFilter(int column, ColumnFilter filter);
+    void clearFilter(int column);
+    void clearFilters();
 
     void tableDataChanged(const Table& table) override;
 
@@ -31,8 +39,12 @@ signals:
     void reloaded();
 
 private:
+    // Sort and filter change which rows show: views and footers hear it as a reload.
+    template <class Change>
+    void regroupRows(Change change);
+
     Table& table_;
-    TableSnapshot rows_;
+    GridRows grid_;
 };
 
 }  // namespace kavro

@@ -41,9 +41,12 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     dsDebcred = new TableGridModel(dataview_.vtDebCred, this);
     dsLedgers = new TableGridModel(dataview_.vtLedgers, this);
     dsTransact = new TableGridModel(dataview_.vtTransact, this);
-    cxGrid1DBTableView1 = createGrid(tsDebtors, dsDebcred, false, "cxGrid1DBTableView1");
-    cxGrid2DBTableView1 = createGrid(tsLedgers, dsLedgers, false, "cxGrid2DBTableView1");
-    cxGrid3DBTableView1 = createGrid(TabSheet1, dsTransact, true, "cxGrid3DBTableView1");
+    cxGrid1 = createGrid(tsDebtors, dsDebcred, {}, "cxGrid1");
+    cxGrid2 = createGrid(tsLedgers, dsLedgers, {}, "cxGrid2");
+    cxGrid3 = createGrid(TabSheet1, dsTransact, {.rowIndicator = true, .rowSizing = true}, "cxGrid3");
+    cxGrid1DBTableView1 = cxGrid1->view();
+    cxGrid2DBTableView1 = cxGrid2->view();
+    cxGrid3DBTableView1 = cxGrid3->view();
     cxGrid2DBTableView1->setColumnWidth(dataview_.vtLedgersType.index(), 56);
 
     // Footer of the transactions grid: sum of Amtc, sum of AmtD, number of rows (under Nr).
@@ -53,7 +56,7 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
                                        {SummaryFooter::Kind::Count, dataview_.vtTransactNr.index()}},
                                       TabSheet1);
     cxGrid3Footer->setObjectName("cxGrid3DBTableView1Footer");
-    TabSheet1->layout()->addWidget(cxGrid3Footer);
+    cxGrid3->setFooter(cxGrid3Footer);
 
     lData = new QLabel("Vaste Gegevens", tsCheck);
     lData->setObjectName("lData");
@@ -80,20 +83,12 @@ void TfmDataview::FormCreate()
     PageControl1->setCurrentWidget(tsCheck);
 }
 
-QTableView* TfmDataview::createGrid(QWidget* tab, TableGridModel* model, bool rowIndicator, const char* name)
+DataGrid* TfmDataview::createGrid(QWidget* tab, TableGridModel* model, DataGrid::Options options, const char* name)
 {
-    auto* view = new QTableView(tab);
-    view->setObjectName(name);
-    view->setModel(model);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    // The row indicator: a narrow column at the left edge, without numbers.
-    view->verticalHeader()->setVisible(rowIndicator);
-    view->verticalHeader()->setFixedWidth(14);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->horizontalHeader()->setSectionsMovable(true);
-    view->horizontalHeader()->setHighlightSections(false);
+    auto* grid = new DataGrid(*model, options, tab);
+    grid->setObjectName(name);
+    QTableView* view = grid->view();
+    view->setObjectName(QString(name) + "DBTableView1");
     // As wide as the field's display width in digits: a text field's size, 10 for numbers.
     const int digit = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const auto& fields = model->table().fields();
@@ -104,8 +99,8 @@ QTableView* TfmDataview::createGrid(QWidget* tab, TableGridModel* model, bool ro
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(view);
-    return view;
+    layout->addWidget(grid);
+    return grid;
 }
 
 bool TfmDataview::eventFilter(QObject* watched, QEvent* event)

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <functional>
 
+#include "dataview/grid/data_grid.h"
 #include "dataview/grid/summary_footer.h"
 #include "dataview/grid/table_grid_model.h"
 #include "loader/dataview.h"
@@ -37,6 +38,9 @@ public:
     QWidget* tsLedgers;
     QWidget* TabSheet1;
     QWidget* tsCheck;
+    DataGrid* cxGrid1;
+    DataGrid* cxGrid2;
+    DataGrid* cxGrid3;
     QTableView* cxGrid1DBTableView1;
     QTableView* cxGrid2DBTableView1;
     QTableView* cxGrid3DBTableView1;
@@ -48,7 +52,7 @@ public:
 
 private:
     void FormCreate();
-    QTableView* createGrid(QWidget* tab, TableGridModel* model, bool rowIndicator, const char* name);
+    DataGrid* createGrid(QWidget* tab, TableGridModel* model, DataGrid::Options options, const char* name);
     void layOutOverview();
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,0 +1,359 @@
+#include "dataview/grid/data_grid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace kavro {
+namespace {
+
+const QString kAll = QStringLiteral("(All)");
+const QString kCustom = QStringLiteral("(Custom...)");
+const QString kBlanks = QStringLiteral("(Blanks)");
+const QString kNonBlanks = QStringLiteral("(NonBlanks)");
+
+// Work on this many rows or more shows a busy cursor.
+constexpr int kBusyRows = 100000;
+
+struct BusyCursor {
+    explicit BusyCursor(bool busy) : busy_(busy)
+    {
+        if (busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (busy_) QApplication::restoreOverrideCursor();
+    }
+    bool busy_;
+};
+
+struct OperatorName {
+    FilterCondition::Op op;
+    const char* text;
+};
+const OperatorName kOperators[] = {
+    {FilterCondition::Op::Equals, "equals"},
+    {FilterCondition::Op::NotEquals, "does not equal"},
+    {FilterCondition::Op::Less, "is less than"},
+    {FilterCondition::Op::LessOrEqual, "is less than or equal to"},
+    {FilterCondition::Op::Greater, "is greater than"},
+    {FilterCondition::Op::GreaterOrEqual, "is greater than or equal to"},
+    {FilterCondition::Op::Like, "is like"},
+    {FilterCondition::Op::NotLike, "is not like"},
+    {FilterCondition::Op::Blank, "is blank"},
+    {FilterCondition::Op::NonBlank, "is not blank"},
+};
+
+QString describe(const QString& field, const ColumnFilter& f)
+{
+    switch (f.kind) {
+    case ColumnFilter::Kind::Values: {
+        QStringList parts;
+        for (const std::string& v : f.values) parts << field + " = '" + QString::fromStdString(v) + "'";
+        return parts.join(" OR ");
+    }
+    case ColumnFilter::Kind::Blanks: return field + " is blank";
+    case ColumnFilter::Kind::NonBlanks: return field + " is not blank";
+    case ColumnFilter::Kind::Custom: {
+        QStringList parts;
+        for (const FilterCondition& c : f.conditions) {
+            QString op;
+            for (const OperatorName& o : kOperators)
+                if (o.op == c.op) op = o.text;
+            const bool takesValue = c.op != FilterCondition::Op::Blank && c.op != FilterCondition::Op::NonBlank;
+            parts << field + " " + op + (takesValue ? " '" + QString::fromStdString(c.value) + "'" : QString());
+        }
+        return parts.join(f.joinWithOr ? " OR " : " AND ");
+    }
+    }
+    return {};
+}
+
+}  // namespace
+
+void GridTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (model() && model()->rowCount() == 0) {
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                         QStringLiteral("<No data to display>"));
+    }
+}
+
+void GridTableView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        if (auto* grid = qobject_cast<DataGrid*>(parentWidget())) grid->copySelection();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QWidget(parent), model_(model)
+{
+    view_ = new GridTableView(this);
+    view_->setModel(&model_);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint& p) { openFilterDropDown(header->logicalIndexAt(p), header->mapToGlobal(p)); });
+
+    QHeaderView* rows = view_->verticalHeader();
+    rows->setVisible(options.rowIndicator);
+    rows->setFixedWidth(14);
+    rows->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    if (options.rowSizing) {
+        rows->setSectionResizeMode(QHeaderView::Interactive);
+        // One height for all data rows: the one the user dragged to.
+        connect(rows, &QHeaderView::sectionResized, this, [rows](int, int, int size) {
+            if (size != rows->defaultSectionSize()) rows->setDefaultSectionSize(size);
+        });
+    } else {
+        rows->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    if (options.rowIndicator) {
+        // The corner button at the head of the row indicator opens the column chooser.
+        if (auto* corner = view_->findChild<QAbstractButton*>()) {
+            corner->disconnect();
+            corner->setToolTip(QStringLiteral("Click here to show/hide/move columns"));
+            connect(corner, &QAbstractButton::clicked, this, &DataGrid::showColumnChooser);
+        }
+    }
+
+    filterBar_ = new QWidget(this);
+    auto* bar = new QHBoxLayout(filterBar_);
+    bar->setContentsMargins(4, 2, 4, 2);
+    auto* clear = new QPushButton(QStringLiteral("✕"), filterBar_);
+    clear->setToolTip(QStringLiteral("Clear the filter"));
+    clear->setFlat(true);
+    filterEnabled_ = new QCheckBox(filterBar_);
+    filterEnabled_->setChecked(true);
+    filterLabel_ = new QLabel(filterBar_);
+    bar->addWidget(clear);
+    bar->addWidget(filterEnabled_);
+    bar->addWidget(filterLabel_, 1);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        switchedOff_.clear();
+        filterEnabled_->setChecked(true);
+        model_.clearFilters();
+        updateFilterBar();
+    });
+    connect(filterEnabled_, &QCheckBox::toggled, this, [this](bool on) {
+        BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+        if (!on) {
+            switchedOff_ = model_.grid().filters();
+            model_.clearFilters();
+        } else {
+            for (auto& [column, f] : switchedOff_) model_.setFilter(column, f);
+            switchedOff_.clear();
+        }
+        updateFilterBar();
+    });
+    filterBar_->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_);
+    layout->addWidget(filterBar_);
+    connect(&model_, &TableGridModel::reloaded, this, &DataGrid::updateFilterBar);
+}
+
+void DataGrid::setFooter(QWidget* footer)
+{
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, footer);
+}
+
+void DataGrid::headerClicked(int column)
+{
+    const bool again = model_.grid().sortColumn() == column;
+    const bool ascending = again ? !model_.grid().sortAscending() : true;
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    model_.sortBy(column, ascending);
+    view_->horizontalHeader()->setSortIndicatorShown(true);
+    view_->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+QStringList DataGrid::filterEntries(int column) const
+{
+    QStringList entries{kAll, kCustom, kBlanks, kNonBlanks};
+    if (const auto used = lastUsed_.find(column); used != lastUsed_.end())
+        for (const QString& v : used->second) entries << v;
+    for (const std::string& v : model_.grid().distinctValues(column))
+        if (!v.empty()) entries << QString::fromStdString(v);
+    return entries;
+}
+
+void DataGrid::remember(int column, const QString& value)
+{
+    auto& used = lastUsed_[column];
+    used.erase(std::remove(used.begin(), used.end(), value), used.end());
+    used.push_front(value);
+    if (used.size() > kLastUsed) used.pop_back();
+}
+
+void DataGrid::chooseFilterEntry(int column, const QString& entry)
+{
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    switchedOff_.clear();
+    filterEnabled_->blockSignals(true);
+    filterEnabled_->setChecked(true);
+    filterEnabled_->blockSignals(false);
+    if (entry == kAll) {
+        model_.clearFilter(column);
+    } else if (entry == kCustom) {
+        openCustomFilter(column);
+    } else if (entry == kBlanks) {
+        model_.setFilter(column, {ColumnFilter::Kind::Blanks, {}, {}, false});
+    } else if (entry == kNonBlanks) {
+        model_.setFilter(column, {ColumnFilter::Kind::NonBlanks, {}, {}, false});
+    } else {
+        model_.setFilter(column, {ColumnFilter::Kind::Values, {entry.toStdString()}, {}, false});
+        remember(column, entry);
+    }
+    updateFilterBar();
+}
+
+void DataGrid::openFilterDropDown(int column, const QPoint& at)
+{
+    if (column < 0) return;
+    // A list, not menu items: a column can hold a million distinct values.
+    QMenu menu(this);
+    auto* list = new QListWidget(&menu);
+    list->setUniformItemSizes(true);
+    list->addItems(filterEntries(column));
+    list->setMinimumSize(220, 280);
+    auto* action = new QWidgetAction(&menu);
+    action->setDefaultWidget(list);
+    menu.addAction(action);
+    QString chosen;
+    connect(list, &QListWidget::itemClicked, &menu, [&](QListWidgetItem* item) {
+        chosen = item->text();
+        menu.close();
+    });
+    menu.exec(at);
+    if (!chosen.isEmpty()) chooseFilterEntry(column, chosen);
+}
+
+void DataGrid::openCustomFilter(int column)
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Custom Filter"));
+    auto* layout = new QGridLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Show rows where:")), 0, 0, 1, 2);
+    layout->addWidget(new QLabel(QString::fromStdString(model_.rows().fields()[static_cast<std::size_t>(column)].name)), 1, 0, 1, 2);
+    QComboBox* ops[2];
+    QLineEdit* values[2];
+    for (int i = 0; i < 2; ++i) {
+        ops[i] = new QComboBox(&dialog);
+        if (i == 1) ops[i]->addItem(QString());  // the second condition is optional
+        for (const OperatorName& o : kOperators) ops[i]->addItem(o.text, static_cast<int>(o.op));
+        values[i] = new QLineEdit(&dialog);
+        layout->addWidget(ops[i], 2 + 2 * i, 0);
+        layout->addWidget(values[i], 2 + 2 * i, 1);
+    }
+    auto* andJoin = new QRadioButton(QStringLiteral("And"), &dialog);
+    auto* orJoin = new QRadioButton(QStringLiteral("Or"), &dialog);
+    andJoin->setChecked(true);
+    auto* join = new QHBoxLayout;
+    join->addWidget(andJoin);
+    join->addWidget(orJoin);
+    layout->addLayout(join, 3, 0, 1, 2);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons, 6, 0, 1, 2);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ColumnFilter filter{ColumnFilter::Kind::Custom, {}, {}, orJoin->isChecked()};
+    for (int i = 0; i < 2; ++i) {
+        if (ops[i]->currentData().isNull()) continue;
+        filter.conditions.push_back({static_cast<FilterCondition::Op>(ops[i]->currentData().toInt()), values[i]->text().toStdString()});
+    }
+    if (!filter.conditions.empty()) model_.setFilter(column, std::move(filter));
+}
+
+QString DataGrid::filterText() const
+{
+    const auto& filters = switchedOff_.empty() ? model_.grid().filters() : switchedOff_;
+    QStringList parts;
+    for (const auto& [column, f] : filters) {
+        const QString part = describe(QString::fromStdString(model_.rows().fields()[static_cast<std::size_t>(column)].name), f);
+        parts << (f.conditions.size() > 1 || f.values.size() > 1 ? "(" + part + ")" : part);
+    }
+    return parts.join(" AND ");
+}
+
+void DataGrid::updateFilterBar()
+{
+    const QString text = filterText();
+    filterLabel_->setText(text);
+    filterBar_->setVisible(!text.isEmpty());
+}
+
+void DataGrid::copySelection() const
+{
+    const QModelIndexList selected = view_->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return;
+    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+    for (const QModelIndex& i : selected) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    // Columns in the order the user sees them; unselected cells in the block stay empty.
+    std::vector<int> columns;
+    for (int visual = 0; visual < model_.columnCount(); ++visual) {
+        const int logical = view_->horizontalHeader()->logicalIndex(visual);
+        if (logical >= left && logical <= right && !view_->isColumnHidden(logical)) columns.push_back(logical);
+    }
+    const QItemSelectionModel* selection = view_->selectionModel();
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList cells;
+        for (int column : columns) {
+            const QModelIndex index = model_.index(row, column);
+            cells << (selection->isSelected(index) ? index.data().toString() : QString());
+        }
+        text += cells.join('\t') + '\n';
+    }
+    QApplication::clipboard()->setText(text);
+}
+
+void DataGrid::showColumnChooser()
+{
+    QMenu menu(this);
+    for (int column = 0; column < model_.columnCount(); ++column) {
+        QAction* a = menu.addAction(model_.headerData(column, Qt::Horizontal).toString());
+        a->setCheckable(true);
+        a->setChecked(!view_->isColumnHidden(column));
+        connect(a, &QAction::toggled, this, [this, column](bool shown) { view_->setColumnHidden(column, !shown); });
+    }
+    menu.exec(view_->mapToGlobal(QPoint(0, view_->horizontalHeader()->height())));
+}
+
+}  // namespace kavro

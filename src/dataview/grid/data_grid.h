@@ -1,0 +1,74 @@
+#pragma once
+// The grid of a table: a read-only table view over a TableGridModel with what users expect of a
+// data grid: click a header to sort (again to reverse), right-click it for the filter drop-down
+// ("(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", the values used last, every value), a
+// filter bar while a filter is on, Ctrl+C to copy the selected cells, and optionally a row
+// indicator whose corner button shows and hides columns, and rows sized by dragging.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <deque>
+#include <map>
+
+#include "dataview/grid/table_grid_model.h"
+
+namespace kavro {
+
+// The table view itself: it says "<No data to display>" when there are no rows.
+class GridTableView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        bool rowIndicator = false;        // with the column chooser in its corner
+        bool rowSizing = false;           // dragging a row's lower edge sizes all rows
+    };
+    DataGrid(TableGridModel& model, Options options, QWidget* parent = nullptr);
+
+    GridTableView* view() const { return view_; }
+    // A row of summaries under the rows, above the filter bar.
+    void setFooter(QWidget* footer);
+    TableGridModel& model() const { return model_; }
+
+    // The filter drop-down's entries for a column, as listed.
+    QStringList filterEntries(int column) const;
+    // Picks an entry of the drop-down (as the user does with a click).
+    void chooseFilterEntry(int column, const QString& entry);
+    // The filter as text, as the filter bar shows it; empty without a filter.
+    QString filterText() const;
+    QWidget* filterBar() const { return filterBar_; }
+    // Copies the selected cells as tab-separated lines to the clipboard.
+    void copySelection() const;
+    // The column chooser's list: every column with whether it is shown.
+    void showColumnChooser();
+
+    static constexpr int kLastUsed = 5;
+
+private:
+    void headerClicked(int column);
+    void openFilterDropDown(int column, const QPoint& at);
+    void openCustomFilter(int column);
+    void updateFilterBar();
+    void remember(int column, const QString& value);
+
+    TableGridModel& model_;
+    GridTableView* view_;
+    QWidget* filterBar_;
+    QCheckBox* filterEnabled_;
+    QLabel* filterLabel_;
+    std::map<int, std::deque<QString>> lastUsed_;
+    std::map<int, ColumnFilter> switchedOff_;  // filters kept while the bar's check box is off
+};
+
+}  // namespace kavro
