@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
-#include <set>
+#include <unordered_set>
 
 #include "dataview/table/table_errors.h"
 
@@ -109,10 +109,27 @@ void GridRows::applySort()
         for (std::size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].row;
         return;
     }
-    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = compare(column, a, b);
+    // Numbers: sort (value, row) pairs read once, rather than reading two cells per comparison.
+    struct Keyed {
+        double value;
+        std::uint32_t row;
+        bool null;
+    };
+    const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
+    std::vector<Keyed> keyed;
+    keyed.reserve(order_.size());
+    for (std::uint32_t r : order_) {
+        const int row = static_cast<int>(r);
+        const bool null = rows_.isNull(row, column);
+        keyed.push_back({null ? 0.0 : integer ? rows_.integer(row, column) : rows_.floating(row, column), r, null});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [ascending](const Keyed& a, const Keyed& b) {
+        int c;
+        if (a.null != b.null) c = a.null ? -1 : 1;
+        else c = a.value < b.value ? -1 : a.value > b.value;
         return ascending ? c < 0 : c > 0;
     });
+    for (std::size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].row;
 }
 
 void GridRows::setFilter(int column, ColumnFilter filter)
@@ -189,11 +206,15 @@ bool GridRows::passes(std::uint32_t r) const
     for (const auto& [column, f] : filters_) {
         bool ok = false;
         switch (f.kind) {
-        case ColumnFilter::Kind::Values: {
-            const std::string text = rows_.asString(row, column);
-            ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();
+        case ColumnFilter::Kind::Values:
+            if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
+                const std::string_view text = rows_.isNull(row, column) ? std::string_view() : rows_.text(row, column);
+                ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();
+            } else {
+                const std::string text = rows_.asString(row, column);
+                ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();
+            }
             break;
-        }
         case ColumnFilter::Kind::Blanks: ok = rows_.isNull(row, column) || rows_.asString(row, column).empty(); break;
         case ColumnFilter::Kind::NonBlanks: ok = !rows_.isNull(row, column) && !rows_.asString(row, column).empty(); break;
         case ColumnFilter::Kind::Custom:
@@ -222,16 +243,27 @@ void GridRows::applyFilters()
 
 std::vector<std::string> GridRows::distinctValues(int column) const
 {
-    std::vector<std::uint32_t> sorted(static_cast<std::size_t>(rows_.rowCount()));
-    std::iota(sorted.begin(), sorted.end(), 0u);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(column, a, b) < 0; });
     std::vector<std::string> values;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (rows_.isNull(static_cast<int>(sorted[i]), column)) continue;
-        if (i > 0 && !rows_.isNull(static_cast<int>(sorted[i - 1]), column) && compare(column, sorted[i - 1], sorted[i]) == 0) continue;
-        values.push_back(rows_.asString(static_cast<int>(sorted[i]), column));
+    const int n = rows_.rowCount();
+    if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
+        // Distinct texts by hash first (a million rows hold a few thousand values), then sorted.
+        std::unordered_set<std::string_view> seen;
+        for (int r = 0; r < n; ++r)
+            if (!rows_.isNull(r, column)) seen.insert(rows_.text(r, column));
+        std::vector<std::string_view> sorted(seen.begin(), seen.end());
+        std::sort(sorted.begin(), sorted.end());
+        values.assign(sorted.begin(), sorted.end());
+        return values;
     }
-    values.erase(std::unique(values.begin(), values.end()), values.end());
+    const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
+    std::vector<double> numbers;
+    numbers.reserve(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r)
+        if (!rows_.isNull(r, column)) numbers.push_back(integer ? rows_.integer(r, column) : rows_.floating(r, column));
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    values.reserve(numbers.size());
+    for (double v : numbers) values.push_back(integer ? std::to_string(static_cast<std::int32_t>(v)) : formatGeneral(v, rows_.numberFormat()));
     return values;
 }
 

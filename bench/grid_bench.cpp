@@ -1,0 +1,59 @@
+// Times what the transactions grid does with a million rows: taking new rows, sorting by a text
+// and by a number column, filtering on one value (with the footer's sums), listing a column's
+// values for the filter drop-down; and the bytes its index vectors take per row.
+//
+//   grid_bench FILE
+
+#include <chrono>
+#include <cstdio>
+
+#include "dataview/grid/grid_rows.h"
+#include "loader/dataview.h"
+
+namespace {
+
+class AnswerYes : public kavro::LoadUser {
+public:
+    bool confirmLoad(const std::string&) override { return true; }
+    void showData() override {}
+};
+
+template <class F>
+double timed(F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: grid_bench FILE\n");
+        return 2;
+    }
+    AnswerYes user;
+    kavro::Dataview data(user, kavro::NumberFormat{","});
+    data.loadfile(argv[1]);
+    const kavro::Table& t = data.vtTransact;
+    std::printf("%d transaction rows\n", t.RecordCount());
+
+    kavro::GridRows grid;
+    std::printf("reload after a load:            %.3f s\n", timed([&] { grid.reset(t.snapshot()); }));
+    std::printf("sort by AccID (text):           %.3f s\n", timed([&] { grid.sortBy(data.vtTransactAccID.index(), true); }));
+    std::printf("sort by AmtD (number):          %.3f s\n", timed([&] { grid.sortBy(data.vtTransactAmtD.index(), true); }));
+    std::vector<std::string> values;
+    std::printf("filter drop-down list (AccID):  %.3f s\n", timed([&] { values = grid.distinctValues(data.vtTransactAccID.index()); }));
+    std::printf("filter drop-down list (Amnt):   %.3f s\n", timed([&] { grid.distinctValues(data.vtTransactAmnt.index()); }));
+    std::printf("filter AccID = %s, with sums:  %.3f s\n", values.at(values.size() / 2).c_str(), timed([&] {
+                    grid.setFilter(data.vtTransactAccID.index(), {kavro::ColumnFilter::Kind::Values, {values[values.size() / 2]}, {}, false});
+                    grid.sum(data.vtTransactAmtD.index());
+                    grid.sum(data.vtTransactAmtc.index());
+                }));
+    std::printf("  (%d rows let through)\n", grid.visibleCount());
+    std::printf("reload with sort and filter:    %.3f s\n", timed([&] { grid.reset(t.snapshot()); }));
+    std::printf("index vectors: %.1f bytes per row\n", 2.0 * sizeof(std::uint32_t));
+    return 0;
+}
