@@ -1,6 +1,7 @@
 #include "dataview/grid/grid_rows.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <unordered_set>
 
@@ -46,7 +47,6 @@ void GridRows::reset(TableSnapshot rows)
 {
     rows_ = std::move(rows);
     order_.resize(static_cast<std::size_t>(rows_.rowCount()));
-    std::iota(order_.begin(), order_.end(), 0u);
     applySort();
     applyFilters();
 }
@@ -75,17 +75,22 @@ int GridRows::compare(int column, std::uint32_t a, std::uint32_t b) const
 
 void GridRows::sortBy(int column, bool ascending)
 {
+    // From the present order, so rows equal in this column keep the order of the last sort.
     sortColumn_ = column;
     ascending_ = ascending;
-    applySort();
+    sortByColumn(order_, column, ascending);
     applyFilters();
 }
 
 void GridRows::applySort()
 {
-    if (!sortColumn_ || rows_.rowCount() == 0) return;
-    const int column = *sortColumn_;
-    const bool ascending = ascending_;
+    std::iota(order_.begin(), order_.end(), 0u);
+    if (sortColumn_) sortByColumn(order_, *sortColumn_, ascending_);
+}
+
+void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const
+{
+    if (order.empty()) return;
     if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
         // Sort (prefix, row) pairs: the full texts are compared only where eight bytes tie.
         struct Keyed {
@@ -94,8 +99,8 @@ void GridRows::applySort()
             bool null;
         };
         std::vector<Keyed> keyed;
-        keyed.reserve(order_.size());
-        for (std::uint32_t r : order_) {
+        keyed.reserve(order.size());
+        for (std::uint32_t r : order) {
             const bool null = rows_.isNull(static_cast<int>(r), column);
             keyed.push_back({null ? 0 : prefixKey(rows_.text(static_cast<int>(r), column)), r, null});
         }
@@ -106,7 +111,7 @@ void GridRows::applySort()
             else c = compare(column, a.row, b.row);
             return ascending ? c < 0 : c > 0;
         });
-        for (std::size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].row;
+        for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].row;
         return;
     }
     // Numbers: sort (value, row) pairs read once, rather than reading two cells per comparison.
@@ -117,8 +122,8 @@ void GridRows::applySort()
     };
     const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
     std::vector<Keyed> keyed;
-    keyed.reserve(order_.size());
-    for (std::uint32_t r : order_) {
+    keyed.reserve(order.size());
+    for (std::uint32_t r : order) {
         const int row = static_cast<int>(r);
         const bool null = rows_.isNull(row, column);
         keyed.push_back({null ? 0.0 : integer ? rows_.integer(row, column) : rows_.floating(row, column), r, null});
@@ -129,7 +134,7 @@ void GridRows::applySort()
         else c = a.value < b.value ? -1 : a.value > b.value;
         return ascending ? c < 0 : c > 0;
     });
-    for (std::size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].row;
+    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].row;
 }
 
 void GridRows::setFilter(int column, ColumnFilter filter)
@@ -233,12 +238,81 @@ bool GridRows::passes(std::uint32_t r) const
 void GridRows::applyFilters()
 {
     visible_.clear();
-    if (filters_.empty()) {
-        visible_ = order_;
-        return;
-    }
     for (std::uint32_t r : order_)
-        if (passes(r)) visible_.push_back(r);
+        if (filters_.empty() || passes(r)) visible_.push_back(r);
+    // Grouped: ordered by the grouped columns, innermost first; stable sorts leave the rows
+    // grouped level by level, in the sort order within a group.
+    for (auto level = grouping_.rbegin(); level != grouping_.rend(); ++level) sortByColumn(visible_, *level, true);
+    applyGrouping();
+}
+
+void GridRows::setGrouping(std::vector<int> columns)
+{
+    grouping_ = std::move(columns);
+    applyFilters();
+}
+
+void GridRows::setGroupSums(std::vector<int> columns)
+{
+    groupSums_ = std::move(columns);
+    applyGrouping();
+}
+
+void GridRows::applyGrouping()
+{
+    groups_.clear();
+    display_.clear();
+    if (grouping_.empty()) return;
+    // Runs of equal values, level by level, depth first; each group's sums in the same pass.
+    std::function<void(std::size_t, std::size_t, std::size_t, const std::string&)> split =
+        [&](std::size_t level, std::size_t first, std::size_t last, const std::string& keyPrefix) {
+            const int column = grouping_[level];
+            for (std::size_t start = first; start < last;) {
+                std::size_t end = start + 1;
+                while (end < last && compare(column, visible_[start], visible_[end]) == 0) ++end;
+                RowGroup g;
+                g.level = static_cast<int>(level);
+                g.column = column;
+                g.value = rows_.asString(static_cast<int>(visible_[start]), column);
+                g.first = start;
+                g.last = end;
+                g.key = keyPrefix + '\x1f' + std::to_string(column) + '=' + (rows_.isNull(static_cast<int>(visible_[start]), column) ? "\x1e" : g.value);
+                for (int c : groupSums_) g.sums.push_back(sumOf(c, start, end));
+                const std::string key = g.key;
+                groups_.push_back(std::move(g));
+                if (level + 1 < grouping_.size()) split(level + 1, start, end, key);
+                start = end;
+            }
+        };
+    split(0, 0, visible_.size(), {});
+    buildDisplay();
+}
+
+void GridRows::buildDisplay()
+{
+    display_.clear();
+    // Groups are depth first; a group is listed when every group above it is expanded.
+    std::vector<bool> open(grouping_.size() + 1, true);
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        const RowGroup& g = groups_[i];
+        const auto level = static_cast<std::size_t>(g.level);
+        if (!open[level]) continue;
+        display_.push_back({true, static_cast<std::uint32_t>(i)});
+        const bool isExpanded = expanded(g);
+        open[level + 1] = isExpanded;
+        if (isExpanded && level + 1 == grouping_.size())
+            for (std::size_t r = g.first; r < g.last; ++r) display_.push_back({false, visible_[r]});
+    }
+}
+
+void GridRows::setExpanded(std::size_t group, bool expand)
+{
+    if (group >= groups_.size()) return;
+    if (expand)
+        expanded_.insert(groups_[group].key);
+    else
+        expanded_.erase(groups_[group].key);
+    buildDisplay();
 }
 
 std::vector<std::string> GridRows::distinctValues(int column) const
@@ -269,12 +343,18 @@ std::vector<std::string> GridRows::distinctValues(int column) const
 
 std::optional<std::int64_t> GridRows::sum(int column) const
 {
-    if (visible_.empty()) return std::nullopt;
+    return sumOf(column, 0, visible_.size());
+}
+
+std::optional<std::int64_t> GridRows::sumOf(int column, std::size_t first, std::size_t last) const
+{
+    if (first >= last) return std::nullopt;
     std::int64_t total = 0;
-    for (std::uint32_t r : visible_)
-        if (!rows_.isNull(static_cast<int>(r), column))
-            if (__builtin_add_overflow(total, toCurrency(rows_.floating(static_cast<int>(r), column)), &total))
-                throw EOverflow("Floating point overflow");
+    for (std::size_t i = first; i < last; ++i) {
+        const int r = static_cast<int>(visible_[i]);
+        if (!rows_.isNull(r, column))
+            if (__builtin_add_overflow(total, toCurrency(rows_.floating(r, column)), &total)) throw EOverflow("Floating point overflow");
+    }
     return total;
 }
 

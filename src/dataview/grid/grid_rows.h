@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,23 @@ struct ColumnFilter {
     std::vector<std::string> values;
     std::vector<FilterCondition> conditions;  // Custom: one or two
     bool joinWithOr = false;
+};
+
+// A group of rows with equal values in the grouped columns down to its level.
+struct RowGroup {
+    int level = 0;
+    int column = 0;             // the column grouped at this level
+    std::string value;          // the shared value as the cell reads; empty for cells without value
+    std::size_t first = 0;      // the group's rows: visibleRows()[first, last)
+    std::size_t last = 0;
+    std::vector<std::optional<std::int64_t>> sums;  // per summed column, ten-thousandths
+    std::string key;            // the values of its level and the levels above, to remember it by
+};
+
+// A line of a grouped grid: a group's row, or a data row.
+struct DisplayRow {
+    bool isGroup;
+    std::uint32_t index;  // into groups(), or a table row
 };
 
 class GridRows {
@@ -56,6 +74,22 @@ public:
     // The distinct texts of a column over all rows, in the column's sort order (ascending).
     std::vector<std::string> distinctValues(int column) const;
 
+    // Groups by these columns, the first the outermost level; empty for no grouping. Rows are
+    // then ordered by the grouped columns (ascending), and by the sort column within a group.
+    void setGrouping(std::vector<int> columns);
+    const std::vector<int>& grouping() const { return grouping_; }
+    // The columns each group sums (for the group rows' summaries).
+    void setGroupSums(std::vector<int> columns);
+    const std::vector<RowGroup>& groups() const { return groups_; }
+    // Group rows and the data rows of expanded groups, in order; without grouping, the rows.
+    int displayCount() const { return grouping_.empty() ? visibleCount() : static_cast<int>(display_.size()); }
+    DisplayRow display(int i) const
+    {
+        return grouping_.empty() ? DisplayRow{false, visible_[static_cast<std::size_t>(i)]} : display_[static_cast<std::size_t>(i)];
+    }
+    bool expanded(const RowGroup& g) const { return expanded_.count(g.key) > 0; }
+    void setExpanded(std::size_t group, bool expand);
+
     // Sum of a floating column over the visible rows in ten-thousandths (the currency reading),
     // or nullopt when no row is visible. Throws EOverflow beyond 64 bits.
     std::optional<std::int64_t> sum(int column) const;
@@ -66,6 +100,11 @@ public:
 private:
     void applySort();
     void applyFilters();
+    void applyGrouping();
+    void buildDisplay();
+    // Stable sort of `order` by one column.
+    void sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const;
+    std::optional<std::int64_t> sumOf(int column, std::size_t first, std::size_t last) const;
 
     TableSnapshot rows_;
     std::vector<std::uint32_t> order_;    // all rows, in sort order
@@ -73,6 +112,11 @@ private:
     std::optional<int> sortColumn_;
     bool ascending_ = true;
     std::map<int, ColumnFilter> filters_;
+    std::vector<int> grouping_;
+    std::vector<int> groupSums_;
+    std::vector<RowGroup> groups_;    // depth first: a group, then its subgroups
+    std::vector<DisplayRow> display_;
+    std::set<std::string> expanded_;  // keys of the expanded groups, kept across reloads
 };
 
 // "*" matches any run of characters, "?" one character; letters compare exactly.

@@ -133,6 +133,40 @@ TEST_F(GridRowsTest, KeepsSortAndFiltersForNewRows)
     EXPECT_EQ(nrs(g, t), "z x ");
 }
 
+TEST_F(GridRowsTest, GroupsByColumnsWithTheirSumsAndShowsExpandedGroupsOnly)
+{
+    g.setGroupSums({debit()});
+    g.sortBy(nr(), false);
+    g.setGrouping({period()});
+    const auto& groups = g.groups();
+    ASSERT_EQ(groups.size(), 4u);  // no period, 1, 3, 12
+    EXPECT_EQ(groups[0].value, "");
+    EXPECT_EQ(groups[1].value, "1");
+    EXPECT_EQ(groups[1].last - groups[1].first, 2u);
+    EXPECT_EQ(groups[1].sums[0], 90000 + 1000);  // 9 + 0.1
+    EXPECT_EQ(groups[0].sums[0], 0);              // rows without a value sum to 0
+    EXPECT_EQ(groups[3].value, "12");
+    EXPECT_EQ(g.displayCount(), 4);  // all collapsed
+    g.setExpanded(1, true);
+    ASSERT_EQ(g.displayCount(), 6);
+    EXPECT_TRUE(g.display(1).isGroup);
+    EXPECT_FALSE(g.display(2).isGroup);
+    // Within the group the sort order (Nr descending) holds: e before b.
+    EXPECT_EQ(g.snapshot().text(static_cast<int>(g.display(2).index), nr()), "e");
+    EXPECT_EQ(g.snapshot().text(static_cast<int>(g.display(3).index), nr()), "b");
+
+    // Two levels: amount text, then period; an expanded group stays expanded after new rows.
+    g.setGrouping({amnt(), period()});
+    EXPECT_EQ(g.groups().size(), 4u + 5u);  // "", "10.00", "100.5", "9.00", and below them 1 + 1 + 1 + 2 periods
+    g.setExpanded(0, true);
+    const std::string key = g.groups()[0].key;
+    g.reset(t.vtTransact.snapshot());
+    EXPECT_TRUE(g.expanded(g.groups()[0]));
+    EXPECT_EQ(g.groups()[0].key, key);
+    g.setGrouping({});
+    EXPECT_EQ(g.displayCount(), 5);
+}
+
 TEST(MatchesLike, TakesStarAndQuestionMark)
 {
     EXPECT_TRUE(matchesLike("abc", "a*"));
