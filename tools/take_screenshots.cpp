@@ -42,6 +42,13 @@ int main(int argc, char** argv)
         grid->horizontalScrollBar()->setValue(grid->horizontalHeader()->sectionPosition(data.core().vtTransactNr.index()));
         QApplication::processEvents();
         data.grab().save(out.filePath("data-window-tab3-sums.png"));
+        // Grouped by period, one group open, and filtered on one account.
+        grid->horizontalScrollBar()->setValue(0);
+        data.cxGrid3->groupBy(data.core().vtTransactPeriodNumber.index());
+        data.cxGrid3->toggleGroup(2);
+        data.cxGrid3->chooseFilterEntry(data.core().vtTransactAccID.index(), "1300");
+        QApplication::processEvents();
+        data.grab().save(out.filePath("data-window-grouped-filtered.png"));
         data.hide();
     };
     main.showError = [&](const QString& message) { qWarning("error box: %s", qPrintable(message)); };

@@ -5,7 +5,14 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "dataview/grid/data_grid.h"
@@ -18,6 +25,9 @@ namespace {
 struct Fixture {
     AuditTables t{NumberFormat{","}};
     TableGridModel model{t.vtTransact};
+    bool summaries = (model.setGroupSummaries({{false, t.vtTransactAmtc.index()}, {false, t.vtTransactAmtD.index()},
+                                               {true, t.vtTransactNr.index()}}),
+                      true);
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
     DataGrid grid{model, {.rowIndicator = true, .rowSizing = true}};
     SummaryFooter* footer;
@@ -128,6 +138,70 @@ TEST(Grid, ShowsTheColumnChooserButtonAndSizesAllRowsAtOnce)
     rows->resizeSection(2, 40);
     EXPECT_EQ(rows->sectionSize(0), 40);
     EXPECT_EQ(rows->sectionSize(4), 40);
+}
+
+// Drops a column on a widget as a drag from the header would (real drags cannot run offscreen).
+void dropColumn(QWidget* target, const char* mime, int column)
+{
+    QMimeData data;
+    data.setData(mime, QByteArray::number(column));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+TEST(Grid, GroupsByAColumnDroppedOnThePanelWithSumsPerGroup)
+{
+    Fixture f;
+    EXPECT_TRUE(f.grid.groupPanel()->showsHint());
+    EXPECT_EQ(f.grid.groupPanel()->emptyText(), "Drag a column header here to group by that column");
+    const int acc = f.t.vtTransactAccID.index();
+    dropColumn(f.grid.groupPanel(), GroupPanel::kColumnMime, acc);
+    EXPECT_FALSE(f.grid.groupPanel()->showsHint());
+    EXPECT_TRUE(f.grid.view()->isColumnHidden(acc));  // it left the header row
+    ASSERT_EQ(f.model.rowCount(), 3);
+    EXPECT_EQ(f.model.index(0, 0).data().toString(), "▸ AccID : 1300 (0,00, 181,79, 3)");
+    EXPECT_EQ(f.model.index(2, 0).data().toString(), "▸ AccID : 8000 (0,00, 100,00, 1)");
+    // Open the first group from the keyboard; its rows follow it.
+    f.grid.view()->setCurrentIndex(f.model.index(0, 0));
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(f.grid.view(), &right);
+    ASSERT_EQ(f.model.rowCount(), 6);
+    EXPECT_TRUE(f.model.index(0, 0).data().toString().startsWith("▾"));
+    EXPECT_EQ(f.cell(1, f.t.vtTransactNr), "1");
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(f.grid.view(), &left);
+    EXPECT_EQ(f.model.rowCount(), 3);
+
+    // A second level, then the first ungrouped by dropping its button back on the grid.
+    f.grid.groupBy(f.t.vtTransactNr.index());
+    EXPECT_EQ(f.model.grid().grouping(), (std::vector<int>{acc, f.t.vtTransactNr.index()}));
+    dropColumn(f.grid.view()->viewport(), GroupPanel::kGroupedMime, acc);
+    EXPECT_EQ(f.model.grid().grouping(), (std::vector<int>{f.t.vtTransactNr.index()}));
+    EXPECT_FALSE(f.grid.view()->isColumnHidden(acc));
+    EXPECT_EQ(f.model.rowCount(), 5);
+}
+
+TEST(Grid, CustomFilterDialogTakesTwoConditions)
+{
+    Fixture f;
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Custom Filter");
+        auto combos = dialog->findChildren<QComboBox*>();
+        auto edits = dialog->findChildren<QLineEdit*>();
+        ASSERT_EQ(combos.size(), 2);
+        combos[0]->setCurrentText("is greater than");
+        edits[0]->setText("50");
+        combos[1]->setCurrentText("is less than");
+        edits[1]->setText("110");
+        dialog->accept();
+    });
+    f.grid.chooseFilterEntry(f.t.vtTransactAmtD.index(), "(Custom...)");
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "2 3");
+    EXPECT_EQ(f.grid.filterText(), "(AmtD is greater than '50' AND AmtD is less than '110')");
 }
 
 }  // namespace

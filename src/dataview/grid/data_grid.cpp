@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -98,9 +101,27 @@ void GridTableView::paintEvent(QPaintEvent* event)
 
 void GridTableView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Copy)) {
-        if (auto* grid = qobject_cast<DataGrid*>(parentWidget())) grid->copySelection();
+    auto* grid = qobject_cast<DataGrid*>(parentWidget());
+    if (grid && event->matches(QKeySequence::Copy)) {
+        grid->copySelection();
         return;
+    }
+    // On a group row: Right or + expands, Left or - collapses, Enter toggles.
+    const QModelIndex current = currentIndex();
+    if (grid && current.isValid() && current.data(TableGridModel::kIsGroupRole).toBool()) {
+        const int key = event->key();
+        if (key == Qt::Key_Right || key == Qt::Key_Plus || key == Qt::Key_Left || key == Qt::Key_Minus || key == Qt::Key_Return ||
+            key == Qt::Key_Enter) {
+            const bool expand = key == Qt::Key_Right || key == Qt::Key_Plus;
+            const bool collapse = key == Qt::Key_Left || key == Qt::Key_Minus;
+            const int row = current.row();
+            auto& model = grid->model();
+            const auto& group = model.grid().groups()[model.grid().display(row).index];
+            const bool isExpanded = model.grid().expanded(group);
+            if ((expand && !isExpanded) || (collapse && isExpanded) || (!expand && !collapse)) grid->toggleGroup(row);
+            setCurrentIndex(model.index(row, current.column()));
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }
@@ -175,17 +196,124 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     });
     filterBar_->hide();
 
+    groupPanel_ = new GroupPanel(this);
+    groupPanel_->groupBy = [this](int column) { groupBy(column); };
+    groupPanel_->ungroup = [this](int column) { ungroup(column); };
+    // A header dragged down or up out of the header row can be dropped on the group panel; a
+    // group button dropped on the grid ungroups.
+    header->viewport()->installEventFilter(this);
+    view_->setAcceptDrops(true);
+    view_->viewport()->setAcceptDrops(true);
+    view_->viewport()->installEventFilter(this);
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.data(TableGridModel::kIsGroupRole).toBool()) toggleGroup(index.row());
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(groupPanel_);
     layout->addWidget(view_);
     layout->addWidget(filterBar_);
-    connect(&model_, &TableGridModel::reloaded, this, &DataGrid::updateFilterBar);
+    connect(&model_, &TableGridModel::reloaded, this, &DataGrid::afterReload);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    QHeaderView* header = view_->horizontalHeader();
+    if (watched == header->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            headerPressedAt_ = e->position().toPoint();
+            headerPressedColumn_ = header->logicalIndexAt(headerPressedAt_);
+        } else if (event->type() == QEvent::MouseMove && headerPressedColumn_ >= 0) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const int y = e->position().toPoint().y();
+            if ((e->buttons() & Qt::LeftButton) && (y < -4 || y > header->height() + 4)) {
+                const int column = headerPressedColumn_;
+                headerPressedColumn_ = -1;
+                // Release the header's own section move before the drag takes the mouse.
+                QMouseEvent release(QEvent::MouseButtonRelease, headerPressedAt_, e->globalPosition(), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(header->viewport(), &release);
+                auto* drag = new QDrag(header);
+                auto* mime = new QMimeData;
+                mime->setData(GroupPanel::kColumnMime, QByteArray::number(column));
+                drag->setMimeData(mime);
+                drag->exec(Qt::MoveAction);
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            headerPressedColumn_ = -1;
+        }
+    } else if (watched == view_->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (e->mimeData()->hasFormat(GroupPanel::kGroupedMime)) {
+                e->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (e->mimeData()->hasFormat(GroupPanel::kGroupedMime)) {
+                ungroup(e->mimeData()->data(GroupPanel::kGroupedMime).toInt());
+                e->acceptProposedAction();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::groupBy(int column)
+{
+    std::vector<int> levels = model_.grid().grouping();
+    if (column < 0 || column >= model_.columnCount() || std::find(levels.begin(), levels.end(), column) != levels.end()) return;
+    levels.push_back(column);
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    view_->setColumnHidden(column, true);
+    model_.setGrouping(levels);
+}
+
+void DataGrid::ungroup(int column)
+{
+    std::vector<int> levels = model_.grid().grouping();
+    const auto it = std::find(levels.begin(), levels.end(), column);
+    if (it == levels.end()) return;
+    levels.erase(it);
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    view_->setColumnHidden(column, false);
+    model_.setGrouping(levels);
+}
+
+void DataGrid::toggleGroup(int displayRow)
+{
+    const auto& grid = model_.grid();
+    if (displayRow < 0 || displayRow >= grid.displayCount() || !grid.display(displayRow).isGroup) return;
+    const bool isExpanded = grid.expanded(grid.groups()[grid.display(displayRow).index]);
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    model_.setExpanded(displayRow, !isExpanded);
+}
+
+void DataGrid::afterReload()
+{
+    updateFilterBar();
+    const auto& grid = model_.grid();
+    std::vector<QString> captions;
+    for (int column : grid.grouping()) captions.push_back(model_.headerData(column, Qt::Horizontal).toString());
+    groupPanel_->showGrouping(grid.grouping(), captions);
+    // A group row is one cell across the whole row, indented by its level.
+    view_->clearSpans();
+    if (grid.grouping().empty()) return;
+    const int first = view_->horizontalHeader()->logicalIndex(0);
+    for (int row = 0; row < grid.displayCount(); ++row)
+        if (grid.display(row).isGroup) view_->setSpan(row, first, 1, model_.columnCount() - first);
 }
 
 void DataGrid::setFooter(QWidget* footer)
 {
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, footer);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(view_) + 1, footer);
 }
 
 void DataGrid::headerClicked(int column)

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 
+#include "dataview/grid/group_panel.h"
 #include "dataview/grid/table_grid_model.h"
 
 namespace kavro {
@@ -39,6 +40,13 @@ public:
     GridTableView* view() const { return view_; }
     // A row of summaries under the rows, above the filter bar.
     void setFooter(QWidget* footer);
+
+    // Grouping: a column dropped on the panel becomes the innermost level and leaves the header
+    // row; ungrouping puts it back.
+    GroupPanel* groupPanel() const { return groupPanel_; }
+    void groupBy(int column);
+    void ungroup(int column);
+    void toggleGroup(int displayRow);
     TableGridModel& model() const { return model_; }
 
     // The filter drop-down's entries for a column, as listed.
@@ -57,6 +65,8 @@ public:
 
 private:
     void headerClicked(int column);
+    void afterReload();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void openFilterDropDown(int column, const QPoint& at);
     void openCustomFilter(int column);
     void updateFilterBar();
@@ -64,6 +74,9 @@ private:
 
     TableGridModel& model_;
     GridTableView* view_;
+    GroupPanel* groupPanel_;
+    QPoint headerPressedAt_;
+    int headerPressedColumn_ = -1;
     QWidget* filterBar_;
     QCheckBox* filterEnabled_;
     QLabel* filterLabel_;

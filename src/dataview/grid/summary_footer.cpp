@@ -24,13 +24,6 @@ SummaryFooter::SummaryFooter(const TableGridModel& model, QAbstractScrollArea& v
     recompute();
 }
 
-QString SummaryFooter::formatSum(std::int64_t tenThousandths, const NumberFormat& format)
-{
-    // "0.00" rounds to cents, halves away from zero.
-    const std::int64_t cents = (tenThousandths >= 0 ? tenThousandths + 50 : tenThousandths - 50) / 100;
-    return QString::fromStdString(formatCents(cents, format));
-}
-
 void SummaryFooter::recompute()
 {
     // Over the rows the grid shows (its filters applied).
@@ -43,7 +36,7 @@ void SummaryFooter::recompute()
         }
         try {
             const auto sum = grid.sum(item.column);
-            labels_[i]->setText(sum ? formatSum(*sum, grid.snapshot().numberFormat()) : QString());
+            labels_[i]->setText(sum ? QString::fromStdString(formatSumToCents(*sum, grid.snapshot().numberFormat())) : QString());
         } catch (const EOverflow&) {
             labels_[i]->setText(QStringLiteral("#"));
         }

@@ -30,9 +30,6 @@ public:
     // The text under an item, as shown.
     QString text(std::size_t item) const { return labels_[item]->text(); }
 
-    // Exact sum of a money column as "0.00"; empty over no rows.
-    static QString formatSum(std::int64_t tenThousandths, const NumberFormat& format);
-
 public slots:
     void recompute();
 

@@ -15,7 +15,7 @@ TableGridModel::~TableGridModel()
 
 int TableGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : grid_.visibleCount();
+    return parent.isValid() ? 0 : grid_.displayCount();
 }
 
 int TableGridModel::columnCount(const QModelIndex& parent) const
@@ -25,8 +25,16 @@ int TableGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant TableGridModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= grid_.visibleCount()) return {};
-    return QString::fromStdString(grid_.snapshot().asString(grid_.tableRow(index.row()), index.column()));
+    if (!index.isValid() || index.row() >= grid_.displayCount()) return {};
+    const DisplayRow row = grid_.display(index.row());
+    if (role == kIsGroupRole) return row.isGroup;
+    if (role != Qt::DisplayRole) return {};
+    if (row.isGroup) {
+        // Indented by level, with a mark that tells whether the group is open.
+        const RowGroup& group = grid_.groups()[row.index];
+        return QString(group.level * 4, ' ') + (grid_.expanded(group) ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + groupText(group);
+    }
+    return QString::fromStdString(grid_.snapshot().asString(static_cast<int>(row.index), index.column()));
 }
 
 QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -64,6 +72,46 @@ void TableGridModel::sortBy(int column, bool ascending)
 void TableGridModel::setFilter(int column, ColumnFilter filter)
 {
     regroupRows([&] { grid_.setFilter(column, std::move(filter)); });
+}
+
+void TableGridModel::setGroupSummaries(std::vector<GroupSummary> summaries)
+{
+    groupSummaries_ = std::move(summaries);
+    std::vector<int> sums;
+    for (const GroupSummary& s : groupSummaries_)
+        if (!s.count) sums.push_back(s.column);
+    regroupRows([&] { grid_.setGroupSums(std::move(sums)); });
+}
+
+QString TableGridModel::groupText(const RowGroup& group) const
+{
+    const auto& fields = grid_.snapshot().fields();
+    QString text = QString::fromStdString(fields[static_cast<std::size_t>(group.column)].name) + " : " + QString::fromStdString(group.value);
+    if (groupSummaries_.empty()) return text;
+    QStringList parts;
+    std::size_t sum = 0;
+    for (const GroupSummary& s : groupSummaries_) {
+        if (s.count) {
+            parts << QString::number(group.last - group.first);
+        } else {
+            const auto& value = group.sums[sum++];
+            parts << (value ? QString::fromStdString(formatSumToCents(*value, grid_.snapshot().numberFormat())) : QString());
+        }
+    }
+    return text + " (" + parts.join(", ") + ")";
+}
+
+void TableGridModel::setGrouping(std::vector<int> columns)
+{
+    regroupRows([&] { grid_.setGrouping(std::move(columns)); });
+}
+
+void TableGridModel::setExpanded(int displayRow, bool expand)
+{
+    if (displayRow < 0 || displayRow >= grid_.displayCount()) return;
+    const DisplayRow row = grid_.display(displayRow);
+    if (!row.isGroup) return;
+    regroupRows([&] { grid_.setExpanded(row.index, expand); });
 }
 
 void TableGridModel::clearFilter(int column)

@@ -28,7 +28,20 @@ public:
     const GridRows& grid() const { return grid_; }
     const Table& table() const { return table_; }
 
+    // What a group row shows after its value, in parentheses: sums of money columns as "0.00"
+    // and the number of rows, in this order.
+    struct GroupSummary {
+        bool count;   // else a sum
+        int column;
+    };
+    void setGroupSummaries(std::vector<GroupSummary> summaries);
+    // Marks group rows for views (Qt::UserRole gives true) and their text.
+    static constexpr int kIsGroupRole = Qt::UserRole + 1;
+    QString groupText(const RowGroup& group) const;
+
     void sortBy(int column, bool ascending);
+    void setGrouping(std::vector<int> columns);
+    void setExpanded(int displayRow, bool expand);
     void setFilter(int column, ColumnFilter filter);
     void clearFilter(int column);
     void clearFilters();
@@ -45,6 +58,7 @@ private:
 
     Table& table_;
     GridRows grid_;
+    std::vector<GroupSummary> groupSummaries_;
 };
 
 }  // namespace kavro

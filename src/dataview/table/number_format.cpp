@@ -97,3 +97,12 @@ std::string formatCents(std::int64_t cents, const NumberFormat& format)
 }
 
 }  // namespace kavro
+
+namespace kavro {
+
+std::string formatSumToCents(std::int64_t tenThousandths, const NumberFormat& format)
+{
+    return formatCents((tenThousandths >= 0 ? tenThousandths + 50 : tenThousandths - 50) / 100, format);
+}
+
+}  // namespace kavro

@@ -24,6 +24,9 @@ double parseFloat(std::string_view text, const NumberFormat& format);
 // 10000, rounded to the nearest integer, halves to even. Throws EOverflow beyond 64 bits.
 std::int64_t toCurrency(double value);
 
+// A sum in ten-thousandths as "0.00": rounded to cents, halves away from zero.
+std::string formatSumToCents(std::int64_t tenThousandths, const NumberFormat& format);
+
 // Whole cents as "0.00": at least one digit before the separator, two after, a minus sign when
 // negative, no grouping.
 std::string formatCents(std::int64_t cents, const NumberFormat& format);

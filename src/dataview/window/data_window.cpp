@@ -48,6 +48,10 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     cxGrid2DBTableView1 = cxGrid2->view();
     cxGrid3DBTableView1 = cxGrid3->view();
     cxGrid2DBTableView1->setColumnWidth(dataview_.vtLedgersType.index(), 56);
+    // Group rows of the transactions show the sums of Amtc and AmtD and the number of rows.
+    dsTransact->setGroupSummaries({{false, dataview_.vtTransactAmtc.index()},
+                                   {false, dataview_.vtTransactAmtD.index()},
+                                   {true, dataview_.vtTransactNr.index()}});
 
     // Footer of the transactions grid: sum of Amtc, sum of AmtD, number of rows (under Nr).
     cxGrid3Footer = new SummaryFooter(*dsTransact, *cxGrid3DBTableView1, *cxGrid3DBTableView1->horizontalHeader(),
