@@ -54,6 +54,13 @@ int main(int argc, char** argv)
                 }));
     std::printf("  (%d rows let through)\n", grid.visibleCount());
     std::printf("reload with sort and filter:    %.3f s\n", timed([&] { grid.reset(t.snapshot()); }));
+    grid.clearFilters();
+    grid.setGroupSums({data.vtTransactAmtc.index(), data.vtTransactAmtD.index()});
+    std::printf("group by PeriodNumber:          %.3f s\n", timed([&] { grid.setGrouping({data.vtTransactPeriodNumber.index()}); }));
+    std::printf("  (%zu groups)\n", grid.groups().size());
+    std::printf("group by AccID, PeriodNumber:   %.3f s\n",
+                timed([&] { grid.setGrouping({data.vtTransactAccID.index(), data.vtTransactPeriodNumber.index()}); }));
+    std::printf("  (%zu groups)\n", grid.groups().size());
     std::printf("index vectors: %.1f bytes per row\n", 2.0 * sizeof(std::uint32_t));
     return 0;
 }

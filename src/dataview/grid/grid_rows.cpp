@@ -92,9 +92,11 @@ void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool 
 {
     if (order.empty()) return;
     if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
-        // Sort (prefix, row) pairs: the full texts are compared only where eight bytes tie.
+        // Sort (prefix, text, row) entries: texts are compared in full only where their first
+        // eight bytes tie and one of them is longer.
         struct Keyed {
             std::uint64_t prefix;
+            std::string_view text;
             std::uint32_t row;
             bool null;
         };
@@ -102,13 +104,15 @@ void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool 
         keyed.reserve(order.size());
         for (std::uint32_t r : order) {
             const bool null = rows_.isNull(static_cast<int>(r), column);
-            keyed.push_back({null ? 0 : prefixKey(rows_.text(static_cast<int>(r), column)), r, null});
+            const std::string_view text = null ? std::string_view() : rows_.text(static_cast<int>(r), column);
+            keyed.push_back({prefixKey(text), text, r, null});
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        std::stable_sort(keyed.begin(), keyed.end(), [ascending](const Keyed& a, const Keyed& b) {
             int c;
             if (a.null != b.null) c = a.null ? -1 : 1;
             else if (a.prefix != b.prefix) c = a.prefix < b.prefix ? -1 : 1;
-            else c = compare(column, a.row, b.row);
+            else if (a.text.size() <= 8 && b.text.size() <= 8) c = a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size();
+            else c = a.text.compare(b.text);
             return ascending ? c < 0 : c > 0;
         });
         for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].row;
@@ -263,28 +267,64 @@ void GridRows::applyGrouping()
     groups_.clear();
     display_.clear();
     if (grouping_.empty()) return;
-    // Runs of equal values, level by level, depth first; each group's sums in the same pass.
+    const std::size_t n = visible_.size();
+    // Where each level's value changes, read once per row and level (not per comparison).
+    std::vector<std::vector<bool>> startsGroup(grouping_.size(), std::vector<bool>(n, false));
+    for (std::size_t level = 0; level < grouping_.size(); ++level) {
+        const int column = grouping_[level];
+        const FieldKind kind = rows_.fields()[static_cast<std::size_t>(column)].kind;
+        std::vector<bool>& starts = startsGroup[level];
+        bool previousNull = false;
+        std::string_view previousText;
+        double previousNumber = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int row = static_cast<int>(visible_[i]);
+            const bool null = rows_.isNull(row, column);
+            bool changed = i == 0 || null != previousNull || (level > 0 && startsGroup[level - 1][i]);
+            if (kind == FieldKind::Text) {
+                const std::string_view text = null ? std::string_view() : rows_.text(row, column);
+                changed = changed || text != previousText;
+                previousText = text;
+            } else {
+                const double number = null ? 0 : kind == FieldKind::Integer ? rows_.integer(row, column) : rows_.floating(row, column);
+                changed = changed || number != previousNumber;
+                previousNumber = number;
+            }
+            previousNull = null;
+            starts[i] = changed;
+        }
+    }
+    // Running totals of the summed columns: a group's sum is the difference of two of them.
+    std::vector<std::vector<std::int64_t>> running(groupSums_.size(), std::vector<std::int64_t>(n + 1, 0));
+    for (std::size_t s = 0; s < groupSums_.size(); ++s)
+        for (std::size_t i = 0; i < n; ++i) {
+            const int row = static_cast<int>(visible_[i]);
+            const std::int64_t amount = rows_.isNull(row, groupSums_[s]) ? 0 : toCurrency(rows_.floating(row, groupSums_[s]));
+            if (__builtin_add_overflow(running[s][i], amount, &running[s][i + 1])) throw EOverflow("Floating point overflow");
+        }
+    // Groups depth first: a group, then its subgroups.
     std::function<void(std::size_t, std::size_t, std::size_t, const std::string&)> split =
         [&](std::size_t level, std::size_t first, std::size_t last, const std::string& keyPrefix) {
             const int column = grouping_[level];
             for (std::size_t start = first; start < last;) {
                 std::size_t end = start + 1;
-                while (end < last && compare(column, visible_[start], visible_[end]) == 0) ++end;
+                while (end < last && !startsGroup[level][end]) ++end;
+                const int row = static_cast<int>(visible_[start]);
                 RowGroup g;
                 g.level = static_cast<int>(level);
                 g.column = column;
-                g.value = rows_.asString(static_cast<int>(visible_[start]), column);
+                g.value = rows_.asString(row, column);
                 g.first = start;
                 g.last = end;
-                g.key = keyPrefix + '\x1f' + std::to_string(column) + '=' + (rows_.isNull(static_cast<int>(visible_[start]), column) ? "\x1e" : g.value);
-                for (int c : groupSums_) g.sums.push_back(sumOf(c, start, end));
+                g.key = keyPrefix + '\x1f' + std::to_string(column) + '=' + (rows_.isNull(row, column) ? "\x1e" : g.value);
+                for (std::size_t s = 0; s < groupSums_.size(); ++s) g.sums.push_back(running[s][end] - running[s][start]);
                 const std::string key = g.key;
                 groups_.push_back(std::move(g));
                 if (level + 1 < grouping_.size()) split(level + 1, start, end, key);
                 start = end;
             }
         };
-    split(0, 0, visible_.size(), {});
+    split(0, 0, n, {});
     buildDisplay();
 }
 

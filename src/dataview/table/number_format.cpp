@@ -82,7 +82,7 @@ double parseFloat(std::string_view text, const NumberFormat& format)
 std::int64_t toCurrency(double value)
 {
     // Extended precision for the product, as the currency type has always been computed.
-    const long double scaled = std::nearbyintl(static_cast<long double>(value) * 10000.0L);
+    const long double scaled = std::rint(static_cast<long double>(value) * 10000.0L);  // current mode: to nearest, ties to even
     if (!(scaled > -9223372036854775808.0L && scaled < 9223372036854775807.0L)) throw EOverflow("Floating point overflow");
     return static_cast<std::int64_t>(scaled);
 }
