@@ -12,10 +12,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "dataview/grid/data_grid.h"
+#include "dataview/grid/filter_builder.h"
 #include "dataview/grid/summary_footer.h"
 #include "dataview/table/audit_tables.h"
 
@@ -202,6 +204,39 @@ TEST(Grid, CustomFilterDialogTakesTwoConditions)
     f.grid.chooseFilterEntry(f.t.vtTransactAmtD.index(), "(Custom...)");
     EXPECT_EQ(f.column(f.t.vtTransactNr), "2 3");
     EXPECT_EQ(f.grid.filterText(), "(AmtD is greater than '50' AND AmtD is less than '110')");
+}
+
+TEST(Grid, FilterBuilderCombinesConditionsOverSeveralColumns)
+{
+    Fixture f;
+    f.grid.chooseFilterEntry(f.t.vtTransactAccID.index(), "1300");
+    QTimer::singleShot(0, [&] {
+        auto* builder = qobject_cast<FilterBuilder*>(QApplication::activeModalWidget());
+        ASSERT_NE(builder, nullptr);
+        EXPECT_EQ(builder->windowTitle(), "Filter builder");
+        // The AccID filter is there; add an "or" group with AmtD > 100 beside it.
+        QPushButton* addGroup = nullptr;
+        for (auto* b : builder->findChildren<QPushButton*>())
+            if (b->text() == "Add group") addGroup = b;
+        ASSERT_NE(addGroup, nullptr);
+        FilterNode built = builder->filter();
+        ASSERT_EQ(built.children.size(), 1u);
+        builder->reject();
+    });
+    f.grid.openFilterBuilder();
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3 5");  // cancelled: unchanged
+
+    // The builder's result applied: AccID = 1300 AND (AmtD > 100 OR Nr = '2').
+    using Op = FilterCondition::Op;
+    FilterNode either{true, true, {{false, false, {}, f.t.vtTransactAmtD.index(), {Op::Greater, "100"}},
+                                  {false, false, {}, f.t.vtTransactNr.index(), {Op::Equals, "3"}}}, -1, {}};
+    FilterNode all{true, false, {{false, false, {}, f.t.vtTransactAccID.index(), {Op::Equals, "1300"}}, either}, -1, {}};
+    QStringList captions;
+    for (const FieldDef& field : f.t.vtTransact.fields()) captions << QString::fromStdString(field.name);
+    FilterBuilder roundTrip(captions, all);  // what the dialog shows, it gives back
+    f.grid.applyBuiltFilter(roundTrip.filter());
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3");
+    EXPECT_EQ(f.grid.filterText(), "AccID = '1300' AND (AmtD is greater than '100' OR Nr = '3')");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "dataview/grid/data_grid.h"
 
+#include "dataview/grid/filter_builder.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -43,48 +45,6 @@ struct BusyCursor {
     }
     bool busy_;
 };
-
-struct OperatorName {
-    FilterCondition::Op op;
-    const char* text;
-};
-const OperatorName kOperators[] = {
-    {FilterCondition::Op::Equals, "equals"},
-    {FilterCondition::Op::NotEquals, "does not equal"},
-    {FilterCondition::Op::Less, "is less than"},
-    {FilterCondition::Op::LessOrEqual, "is less than or equal to"},
-    {FilterCondition::Op::Greater, "is greater than"},
-    {FilterCondition::Op::GreaterOrEqual, "is greater than or equal to"},
-    {FilterCondition::Op::Like, "is like"},
-    {FilterCondition::Op::NotLike, "is not like"},
-    {FilterCondition::Op::Blank, "is blank"},
-    {FilterCondition::Op::NonBlank, "is not blank"},
-};
-
-QString describe(const QString& field, const ColumnFilter& f)
-{
-    switch (f.kind) {
-    case ColumnFilter::Kind::Values: {
-        QStringList parts;
-        for (const std::string& v : f.values) parts << field + " = '" + QString::fromStdString(v) + "'";
-        return parts.join(" OR ");
-    }
-    case ColumnFilter::Kind::Blanks: return field + " is blank";
-    case ColumnFilter::Kind::NonBlanks: return field + " is not blank";
-    case ColumnFilter::Kind::Custom: {
-        QStringList parts;
-        for (const FilterCondition& c : f.conditions) {
-            QString op;
-            for (const OperatorName& o : kOperators)
-                if (o.op == c.op) op = o.text;
-            const bool takesValue = c.op != FilterCondition::Op::Blank && c.op != FilterCondition::Op::NonBlank;
-            parts << field + " " + op + (takesValue ? " '" + QString::fromStdString(c.value) + "'" : QString());
-        }
-        return parts.join(f.joinWithOr ? " OR " : " AND ");
-    }
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -174,11 +134,15 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     filterEnabled_ = new QCheckBox(filterBar_);
     filterEnabled_->setChecked(true);
     filterLabel_ = new QLabel(filterBar_);
+    auto* customize = new QPushButton(QStringLiteral("Customize..."), filterBar_);
     bar->addWidget(clear);
     bar->addWidget(filterEnabled_);
     bar->addWidget(filterLabel_, 1);
+    bar->addWidget(customize);
+    connect(customize, &QPushButton::clicked, this, &DataGrid::openFilterBuilder);
     connect(clear, &QPushButton::clicked, this, [this] {
         switchedOff_.clear();
+        switchedOffExpression_.reset();
         filterEnabled_->setChecked(true);
         model_.clearFilters();
         updateFilterBar();
@@ -187,10 +151,13 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
         BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
         if (!on) {
             switchedOff_ = model_.grid().filters();
+            switchedOffExpression_ = model_.grid().filterExpression();
             model_.clearFilters();
         } else {
             for (auto& [column, f] : switchedOff_) model_.setFilter(column, f);
+            if (switchedOffExpression_) model_.setFilterExpression(switchedOffExpression_);
             switchedOff_.clear();
+            switchedOffExpression_.reset();
         }
         updateFilterBar();
     });
@@ -347,7 +314,13 @@ void DataGrid::remember(int column, const QString& value)
 void DataGrid::chooseFilterEntry(int column, const QString& entry)
 {
     BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    if (!filterEnabled_->isChecked()) {
+        // Choosing a filter while they are switched off switches them on again.
+        for (auto& [c, f] : switchedOff_) model_.setFilter(c, f);
+        if (switchedOffExpression_) model_.setFilterExpression(switchedOffExpression_);
+    }
     switchedOff_.clear();
+    switchedOffExpression_.reset();
     filterEnabled_->blockSignals(true);
     filterEnabled_->setChecked(true);
     filterEnabled_->blockSignals(false);
@@ -399,7 +372,7 @@ void DataGrid::openCustomFilter(int column)
     for (int i = 0; i < 2; ++i) {
         ops[i] = new QComboBox(&dialog);
         if (i == 1) ops[i]->addItem(QString());  // the second condition is optional
-        for (const OperatorName& o : kOperators) ops[i]->addItem(o.text, static_cast<int>(o.op));
+        for (const auto& [op, text] : FilterBuilder::operators()) ops[i]->addItem(text, static_cast<int>(op));
         values[i] = new QLineEdit(&dialog);
         layout->addWidget(ops[i], 2 + 2 * i, 0);
         layout->addWidget(values[i], 2 + 2 * i, 1);
@@ -424,15 +397,53 @@ void DataGrid::openCustomFilter(int column)
     if (!filter.conditions.empty()) model_.setFilter(column, std::move(filter));
 }
 
+FilterNode DataGrid::currentFilter() const
+{
+    // Every column filter and the builder's expression, all of which must hold.
+    const bool off = !filterEnabled_->isChecked();
+    const auto& filters = off ? switchedOff_ : model_.grid().filters();
+    const auto& expression = off ? switchedOffExpression_ : model_.grid().filterExpression();
+    FilterNode all{true, false, {}, -1, {}};
+    for (const auto& [column, f] : filters) all.children.push_back(FilterNode::fromColumnFilter(column, f));
+    if (expression) {
+        if (expression->isGroup && !expression->joinWithOr)
+            all.children.insert(all.children.end(), expression->children.begin(), expression->children.end());
+        else
+            all.children.push_back(*expression);
+    }
+    return all;
+}
+
+QStringList DataGrid::columnCaptions() const
+{
+    QStringList captions;
+    for (const FieldDef& f : model_.rows().fields()) captions << QString::fromStdString(f.name);
+    return captions;
+}
+
 QString DataGrid::filterText() const
 {
-    const auto& filters = switchedOff_.empty() ? model_.grid().filters() : switchedOff_;
-    QStringList parts;
-    for (const auto& [column, f] : filters) {
-        const QString part = describe(QString::fromStdString(model_.rows().fields()[static_cast<std::size_t>(column)].name), f);
-        parts << (f.conditions.size() > 1 || f.values.size() > 1 ? "(" + part + ")" : part);
-    }
-    return parts.join(" AND ");
+    return describeFilter(currentFilter(), columnCaptions());
+}
+
+void DataGrid::openFilterBuilder()
+{
+    FilterBuilder builder(columnCaptions(), currentFilter(), this);
+    if (builder.exec() != QDialog::Accepted) return;
+    applyBuiltFilter(builder.filter());
+}
+
+void DataGrid::applyBuiltFilter(const FilterNode& filter)
+{
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    switchedOff_.clear();
+    switchedOffExpression_.reset();
+    filterEnabled_->blockSignals(true);
+    filterEnabled_->setChecked(true);
+    filterEnabled_->blockSignals(false);
+    model_.clearFilters();
+    if (!filter.children.empty()) model_.setFilterExpression(filter);
+    updateFilterBar();
 }
 
 void DataGrid::updateFilterBar()

@@ -55,6 +55,11 @@ public:
     void chooseFilterEntry(int column, const QString& entry);
     // The filter as text, as the filter bar shows it; empty without a filter.
     QString filterText() const;
+    // Every filter in force (column filters and the builder's), as one expression.
+    FilterNode currentFilter() const;
+    // "Customize..." on the filter bar: the filter builder over all columns.
+    void openFilterBuilder();
+    void applyBuiltFilter(const FilterNode& filter);
     QWidget* filterBar() const { return filterBar_; }
     // Copies the selected cells as tab-separated lines to the clipboard.
     void copySelection() const;
@@ -71,6 +76,7 @@ private:
     void openCustomFilter(int column);
     void updateFilterBar();
     void remember(int column, const QString& value);
+    QStringList columnCaptions() const;
 
     TableGridModel& model_;
     GridTableView* view_;
@@ -82,6 +88,7 @@ private:
     QLabel* filterLabel_;
     std::map<int, std::deque<QString>> lastUsed_;
     std::map<int, ColumnFilter> switchedOff_;  // filters kept while the bar's check box is off
+    std::optional<FilterNode> switchedOffExpression_;
 };
 
 }  // namespace kavro

@@ -156,7 +156,39 @@ void GridRows::clearFilter(int column)
 void GridRows::clearFilters()
 {
     filters_.clear();
+    expression_.reset();
     applyFilters();
+}
+
+void GridRows::setFilterExpression(std::optional<FilterNode> expression)
+{
+    expression_ = std::move(expression);
+    applyFilters();
+}
+
+FilterNode FilterNode::fromColumnFilter(int column, const ColumnFilter& filter)
+{
+    auto condition = [column](FilterCondition::Op op, std::string value) {
+        FilterNode n;
+        n.column = column;
+        n.condition = {op, std::move(value)};
+        return n;
+    };
+    switch (filter.kind) {
+    case ColumnFilter::Kind::Blanks: return condition(FilterCondition::Op::Blank, {});
+    case ColumnFilter::Kind::NonBlanks: return condition(FilterCondition::Op::NonBlank, {});
+    case ColumnFilter::Kind::Values: {
+        FilterNode group{true, true, {}, -1, {}};
+        for (const std::string& v : filter.values) group.children.push_back(condition(FilterCondition::Op::Equals, v));
+        return group;
+    }
+    case ColumnFilter::Kind::Custom: {
+        FilterNode group{true, filter.joinWithOr, {}, -1, {}};
+        for (const FilterCondition& c : filter.conditions) group.children.push_back(condition(c.op, c.value));
+        return group;
+    }
+    }
+    return {};
 }
 
 namespace {
@@ -209,9 +241,19 @@ bool conditionHolds(const TableSnapshot& rows, int row, int column, const Filter
 
 }  // namespace
 
+bool GridRows::holds(const FilterNode& node, int row) const
+{
+    if (!node.isGroup) return node.column >= 0 && conditionHolds(rows_, row, node.column, node.condition);
+    if (node.children.empty()) return true;
+    for (const FilterNode& child : node.children)
+        if (holds(child, row) == node.joinWithOr) return node.joinWithOr;
+    return !node.joinWithOr;
+}
+
 bool GridRows::passes(std::uint32_t r) const
 {
     const int row = static_cast<int>(r);
+    if (expression_ && !holds(*expression_, row)) return false;
     for (const auto& [column, f] : filters_) {
         bool ok = false;
         switch (f.kind) {
@@ -243,7 +285,7 @@ void GridRows::applyFilters()
 {
     visible_.clear();
     for (std::uint32_t r : order_)
-        if (filters_.empty() || passes(r)) visible_.push_back(r);
+        if ((filters_.empty() && !expression_) || passes(r)) visible_.push_back(r);
     // Grouped: ordered by the grouped columns, innermost first; stable sorts leave the rows
     // grouped level by level, in the sort order within a group.
     for (auto level = grouping_.rbegin(); level != grouping_.rend(); ++level) sortByColumn(visible_, *level, true);

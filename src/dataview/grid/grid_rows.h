@@ -32,6 +32,19 @@ struct ColumnFilter {
     bool joinWithOr = false;
 };
 
+// A filter over several columns, as the filter builder makes it: conditions on columns, combined
+// in groups by and / or; groups nest.
+struct FilterNode {
+    bool isGroup = false;
+    bool joinWithOr = false;           // for a group
+    std::vector<FilterNode> children;  // for a group; an empty group lets every row through
+    int column = -1;                   // for a condition
+    FilterCondition condition;
+
+    // The same filter as a column's own filter would give.
+    static FilterNode fromColumnFilter(int column, const ColumnFilter& filter);
+};
+
 // A group of rows with equal values in the grouped columns down to its level.
 struct RowGroup {
     int level = 0;
@@ -67,8 +80,11 @@ public:
 
     void setFilter(int column, ColumnFilter filter);
     void clearFilter(int column);
-    void clearFilters();
+    void clearFilters();  // the column filters and the expression
     const std::map<int, ColumnFilter>& filters() const { return filters_; }
+    // A filter over several columns, in force together with (and) the column filters.
+    void setFilterExpression(std::optional<FilterNode> expression);
+    const std::optional<FilterNode>& filterExpression() const { return expression_; }
     bool passes(std::uint32_t row) const;
 
     // The distinct texts of a column over all rows, in the column's sort order (ascending).
@@ -100,6 +116,7 @@ public:
 private:
     void applySort();
     void applyFilters();
+    bool holds(const FilterNode& node, int row) const;
     void applyGrouping();
     void buildDisplay();
     // Stable sort of `order` by one column.
@@ -112,6 +129,7 @@ private:
     std::optional<int> sortColumn_;
     bool ascending_ = true;
     std::map<int, ColumnFilter> filters_;
+    std::optional<FilterNode> expression_;
     std::vector<int> grouping_;
     std::vector<int> groupSums_;
     std::vector<RowGroup> groups_;    // depth first: a group, then its subgroups

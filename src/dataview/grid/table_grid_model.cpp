@@ -119,6 +119,11 @@ void TableGridModel::clearFilter(int column)
     regroupRows([&] { grid_.clearFilter(column); });
 }
 
+void TableGridModel::setFilterExpression(std::optional<FilterNode> expression)
+{
+    regroupRows([&] { grid_.setFilterExpression(std::move(expression)); });
+}
+
 void TableGridModel::clearFilters()
 {
     regroupRows([&] { grid_.clearFilters(); });

@@ -45,6 +45,7 @@ public:
     void setFilter(int column, ColumnFilter filter);
     void clearFilter(int column);
     void clearFilters();
+    void setFilterExpression(std::optional<FilterNode> expression);
 
     void tableDataChanged(const Table& table) override;
 

@@ -106,6 +106,26 @@ TEST_F(GridRowsTest, FiltersByValuesBlanksAndConditions)
     EXPECT_EQ(nrs(g, t), "a b ");
 }
 
+TEST_F(GridRowsTest, FiltersWithAnExpressionOverSeveralColumnsAndNestedGroups)
+{
+    using Op = FilterCondition::Op;
+    auto condition = [](int column, Op op, std::string value) { return FilterNode{false, false, {}, column, {op, std::move(value)}}; };
+    // period < 3 OR (Amnt like "9*" AND AmtD > 50)
+    FilterNode inner{true, false, {condition(amnt(), Op::Like, "9*"), condition(debit(), Op::Greater, "50")}, -1, {}};
+    g.setFilterExpression(FilterNode{true, true, {condition(period(), Op::Less, "3"), inner}, -1, {}});
+    EXPECT_EQ(nrs(g, t), "b d e ");
+    // Together with a column filter: both hold.
+    g.setFilter(nr(), {ColumnFilter::Kind::Values, {"d", "e"}, {}, false});
+    EXPECT_EQ(nrs(g, t), "d e ");
+    // A column filter turned into an expression lets the same rows through.
+    g.clearFilters();
+    const ColumnFilter values{ColumnFilter::Kind::Values, {"9.00", "10.00"}, {}, false};
+    g.setFilterExpression(FilterNode::fromColumnFilter(amnt(), values));
+    EXPECT_EQ(nrs(g, t), "a b d ");
+    g.setFilterExpression(FilterNode{true, false, {}, -1, {}});  // an empty group: every row
+    EXPECT_EQ(g.visibleCount(), 5);
+}
+
 TEST_F(GridRowsTest, SumsTheRowsLetThroughExactly)
 {
     EXPECT_EQ(g.sum(debit()), 10000 * (10 + 9 + 100) + 2500 + 1000);  // 119.35 as ten-thousandths
