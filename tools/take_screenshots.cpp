@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "dataview/grid/filter_builder.h"
 #include "cli/locale_format.h"
 
 int main(int argc, char** argv)
@@ -49,6 +50,14 @@ int main(int argc, char** argv)
         data.cxGrid3->chooseFilterEntry(data.core().vtTransactAccID.index(), "1300");
         QApplication::processEvents();
         data.grab().save(out.filePath("data-window-grouped-filtered.png"));
+        // The filter builder as "Customize..." opens it on that filter.
+        QStringList captions;
+        for (const auto& field : data.core().vtTransact.fields()) captions << QString::fromStdString(field.name);
+        kavro::FilterBuilder builder(captions, data.cxGrid3->currentFilter(), &data);
+        builder.show();
+        QApplication::processEvents();
+        builder.grab().save(out.filePath("filter-builder.png"));
+        builder.hide();
         data.hide();
     };
     main.showError = [&](const QString& message) { qWarning("error box: %s", qPrintable(message)); };

@@ -57,6 +57,7 @@ public:
         op_->setCurrentIndex(op_->findData(static_cast<int>(node.condition.op)));
         value_ = new QLineEdit(QString::fromStdString(node.condition.value), this);
         auto* remove = new QPushButton(QStringLiteral("✕"), this);
+        remove->setFixedWidth(28);
         remove->setToolTip(QStringLiteral("Remove this condition"));
         row->addWidget(column_);
         row->addWidget(op_);
@@ -98,6 +99,7 @@ public:
         head->addStretch(1);
         if (removable) {
             auto* remove = new QPushButton(QStringLiteral("✕"), this);
+            remove->setFixedWidth(28);
             remove->setToolTip(QStringLiteral("Remove this group"));
             head->addWidget(remove);
             connect(remove, &QPushButton::clicked, this, &QObject::deleteLater);

@@ -178,6 +178,7 @@ FilterNode FilterNode::fromColumnFilter(int column, const ColumnFilter& filter)
     case ColumnFilter::Kind::Blanks: return condition(FilterCondition::Op::Blank, {});
     case ColumnFilter::Kind::NonBlanks: return condition(FilterCondition::Op::NonBlank, {});
     case ColumnFilter::Kind::Values: {
+        if (filter.values.size() == 1) return condition(FilterCondition::Op::Equals, filter.values[0]);
         FilterNode group{true, true, {}, -1, {}};
         for (const std::string& v : filter.values) group.children.push_back(condition(FilterCondition::Op::Equals, v));
         return group;
