@@ -21,6 +21,7 @@ class TfmDataview : public QDialog, public LoadUser {
     Q_OBJECT
 public:
     explicit TfmDataview(const NumberFormat& format, QWidget* parent = nullptr);
+    ~TfmDataview() override;
 
     // The load: see Dataview::loadfile. Returns after No, or when the user has closed the window.
     void loadfile(const QString& fileName);
