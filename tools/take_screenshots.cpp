@@ -58,6 +58,17 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         builder.grab().save(out.filePath("filter-builder.png"));
         builder.hide();
+        // The filter drop-down of AccID, as the header's button opens it.
+        QTimer::singleShot(200, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->grab().save(out.filePath("filter-drop-down.png"));
+                popup->close();
+            }
+        });
+        auto* header = data.cxGrid3DBTableView1->horizontalHeader();
+        const int acc = data.core().vtTransactAccID.index();
+        emit static_cast<kavro::FilterHeader*>(header)->dropDownClicked(
+            acc, header->mapToGlobal(QPoint(header->sectionViewportPosition(acc), header->height())));
         data.hide();
     };
     main.showError = [&](const QString& message) { qWarning("error box: %s", qPrintable(message)); };

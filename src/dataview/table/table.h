@@ -1,9 +1,9 @@
 #pragma once
 // An in-memory table: a fixed list of fields (text of at most N characters, a 32-bit integer, a
-// double), rows as fixed records (text as references into one arena), a cursor,
-// and the dataset operations the loader and the grids use. Rows are inserted before the current
-// row; since a load never moves the cursor between Post and the next Insert, a filled table holds
-// its rows in the reverse of the order they were stored in. That insert costs O(1).
+// double), rows as fixed records in a shared store (see table_rows.h), a cursor, and the dataset
+// operations the loader and the grids use. Rows are inserted before the current row; since a load
+// never moves the cursor between Post and the next Insert, a filled table holds its rows in the
+// reverse of the order they were stored in. That insert costs O(1).
 
 #include <cstddef>
 #include <cstdint>
