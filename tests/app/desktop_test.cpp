@@ -194,6 +194,10 @@ TEST(DataWindow, GridsShowEveryFieldReadOnlyWithTheFooterSums)
     EXPECT_EQ(d.data.cxGrid3Footer->text(0), "1159436,30");
     EXPECT_EQ(d.data.cxGrid3Footer->text(1), "1159436,30");
     EXPECT_EQ(d.data.cxGrid3Footer->text(2), "49");
+    // The focus is where the tables' cursors are after a load: the last transaction row (where the
+    // period check's walk ended), the first relation.
+    EXPECT_EQ(grid3->currentIndex().row(), 48);
+    EXPECT_EQ(d.data.cxGrid1DBTableView1->currentIndex().row(), 0);
     // The first row is the last journal line loaded; amounts in the locale's format.
     EXPECT_EQ(grid3->model()->index(48, 1).data().toString(), "0");  // an opening line, period 0
     EXPECT_EQ(d.data.Mdata->toPlainText().split('\n').first(), "Auditfile van Café Van der Linden & Zn.");

@@ -124,6 +124,7 @@ TEST(Grid, CopiesTheSelectedCellsAsTabSeparatedLines)
 {
     Fixture f;
     auto* view = f.grid.view();
+    view->clearSelection();  // the focus starts on the table's current row
     view->selectionModel()->select(QItemSelection(f.model.index(0, f.t.vtTransactNr.index()), f.model.index(1, f.t.vtTransactAccID.index())),
                                    QItemSelectionModel::Select);
     f.grid.copySelection();

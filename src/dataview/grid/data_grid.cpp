@@ -303,6 +303,16 @@ void DataGrid::afterReload()
     std::vector<QString> captions;
     for (int column : grid.grouping()) captions.push_back(model_.headerData(column, Qt::Horizontal).toString());
     groupPanel_->showGrouping(grid.grouping(), captions);
+    // The focus follows the table's current row (after a load: where the last walk ended).
+    const int current = model_.table().currentPosition();
+    if (current >= 0 && grid.grouping().empty()) {
+        const auto& rows = grid.visibleRows();
+        const auto at = std::find(rows.begin(), rows.end(), static_cast<std::uint32_t>(current));
+        if (at != rows.end()) {
+            const int column = view_->horizontalHeader()->logicalIndex(0);
+            view_->setCurrentIndex(model_.index(static_cast<int>(at - rows.begin()), std::max(0, column)));
+        }
+    }
     // A group row is one cell across the whole row, indented by its level.
     view_->clearSpans();
     if (grid.grouping().empty()) return;

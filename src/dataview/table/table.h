@@ -49,6 +49,8 @@ public:
     void First();
     void Next();
     bool Eof() const { return eof_; }
+    // Table position of the current row; -1 when the table is empty.
+    int currentPosition() const { return cursor_; }
     int RecordCount() const { return static_cast<int>(rows_->stored); }
     bool inserting() const { return inserting_; }
     bool controlsDisabled() const { return disableCount_ > 0; }
