@@ -80,7 +80,7 @@ void Dataview::loadJournals(const IXMLAuditfile& root)
         const auto journal = journals.item(i);
         const auto transactions = journal.transaction();
         const int transactionCount = transactions.count();
-        std::optional<std::string> journalText;  // "Journaal " + desc, read at the first line
+        bool journalNamed = false;  // StypeLoad is "Journaal " + desc from the journal's first line on
         for (int j = 0; j < transactionCount; ++j) {
             const auto transaction = transactions.item(j);
             const auto lines = transaction.trLine();
@@ -90,8 +90,10 @@ void Dataview::loadJournals(const IXMLAuditfile& root)
             IXMLNode::ChildTexts<kTransactionTexts> tr;
             std::optional<std::uint32_t> period;
             for (int k = 0; k < lineCount; ++k) {
-                if (!journalText) journalText = "Journaal " + std::string(journal.desc());
-                StypeLoad = *journalText;
+                if (!journalNamed) {
+                    StypeLoad = "Journaal " + std::string(journal.desc());
+                    journalNamed = true;
+                }
                 CurrentNR = i + 1;
                 report();
                 const auto line = lines.item(k);

@@ -1,6 +1,7 @@
 #include "dataview/grid/grid_rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <numeric>
 #include <unordered_set>
@@ -49,28 +50,6 @@ void GridRows::reset(TableSnapshot rows)
     order_.resize(static_cast<std::size_t>(rows_.rowCount()));
     applySort();
     applyFilters();
-}
-
-int GridRows::compare(int column, std::uint32_t a, std::uint32_t b) const
-{
-    const int ra = static_cast<int>(a), rb = static_cast<int>(b);
-    const bool nullA = rows_.isNull(ra, column), nullB = rows_.isNull(rb, column);
-    if (nullA || nullB) return nullA == nullB ? 0 : nullA ? -1 : 1;
-    switch (rows_.fields()[static_cast<std::size_t>(column)].kind) {
-    case FieldKind::Text: {
-        const int c = rows_.text(ra, column).compare(rows_.text(rb, column));
-        return c < 0 ? -1 : c > 0;
-    }
-    case FieldKind::Integer: {
-        const auto x = rows_.integer(ra, column), y = rows_.integer(rb, column);
-        return x < y ? -1 : x > y;
-    }
-    case FieldKind::Float: {
-        const double x = rows_.floating(ra, column), y = rows_.floating(rb, column);
-        return x < y ? -1 : x > y;
-    }
-    }
-    return 0;
 }
 
 void GridRows::sortBy(int column, bool ascending)
@@ -262,6 +241,14 @@ bool GridRows::passes(std::uint32_t r) const
             if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
                 const std::string_view text = rows_.isNull(row, column) ? std::string_view() : rows_.text(row, column);
                 ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();
+            } else if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer) {
+                // Compared as the cell reads ("7", "-1"), without making its text per row.
+                if (!rows_.isNull(row, column)) {
+                    char digits[16];
+                    const auto end = std::to_chars(digits, digits + sizeof digits, rows_.integer(row, column)).ptr;
+                    const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+                    ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();
+                }
             } else {
                 const std::string text = rows_.asString(row, column);
                 ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();

@@ -110,9 +110,6 @@ public:
     // or nullopt when no row is visible. Throws EOverflow beyond 64 bits.
     std::optional<std::int64_t> sum(int column) const;
 
-    // Compares two table rows by a column, as the sort does: < 0, 0 or > 0.
-    int compare(int column, std::uint32_t a, std::uint32_t b) const;
-
 private:
     void applySort();
     void applyFilters();

@@ -75,6 +75,12 @@ TEST_F(GridRowsTest, FiltersByValuesBlanksAndConditions)
     EXPECT_EQ(nrs(g, t), "c ");
     g.setFilter(amnt(), {ColumnFilter::Kind::NonBlanks, {}, {}, false});
     EXPECT_EQ(nrs(g, t), "a b d e ");
+    g.clearFilters();
+    g.setFilter(period(), {ColumnFilter::Kind::Values, {"1", "12"}, {}, false});  // numbers as they read
+    EXPECT_EQ(nrs(g, t), "b d e ");
+    g.setFilter(debit(), {ColumnFilter::Kind::Values, {"100,25"}, {}, false});
+    EXPECT_EQ(nrs(g, t), "d ");
+    g.clearFilters();
     using Op = FilterCondition::Op;
     struct Case {
         int column;
