@@ -79,6 +79,8 @@ void TfmMainView::Button1Click()
         failure = "Out of memory";
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Unknown error");  // nothing may leave a slot
     }
     // The bar keeps the last report's values for the next load to start from.
     if (!firstReport_) showProgress(fmDataview_.core());

@@ -117,6 +117,9 @@ int main(int argc, char** argv)
         const std::string message = dynamic_cast<const std::bad_alloc*>(&e) ? "Out of memory" : e.what();
         std::fprintf(stderr, "%s\n", errorMessageForUser(message).c_str());
         return 1;
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", errorMessageForUser("Unknown error").c_str());
+        return 1;
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
