@@ -60,5 +60,9 @@ int main(int argc, char** argv)
     };
     data.loadfile(QString::fromLocal8Bit(argv[1]));
     std::printf("last stage's end to data window shown with the grid painted: %.3f s\n", shownAfter);
+    QElapsedTimer list;
+    list.start();
+    const int entries = static_cast<int>(data.cxGrid3->filterEntries(core.vtTransactAmnt.index()).size());
+    std::printf("filter drop-down entries of Amnt (%d): %.3f s\n", entries, list.nsecsElapsed() / 1e9);
     return 0;
 }

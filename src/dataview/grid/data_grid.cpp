@@ -16,7 +16,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
@@ -386,18 +387,20 @@ void DataGrid::chooseFilterEntry(int column, const QString& entry)
 void DataGrid::openFilterDropDown(int column, const QPoint& at)
 {
     if (column < 0) return;
-    // A list, not menu items: a column can hold a million distinct values.
+    // A list view over a string list, not menu items: a column can hold a million distinct values.
     QMenu menu(this);
-    auto* list = new QListWidget(&menu);
+    auto* list = new QListView(&menu);
+    auto* entries = new QStringListModel(filterEntries(column), list);
+    list->setModel(entries);
     list->setUniformItemSizes(true);
-    list->addItems(filterEntries(column));
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setMinimumSize(220, 280);
     auto* action = new QWidgetAction(&menu);
     action->setDefaultWidget(list);
     menu.addAction(action);
     QString chosen;
-    connect(list, &QListWidget::itemClicked, &menu, [&](QListWidgetItem* item) {
-        chosen = item->text();
+    connect(list, &QListView::clicked, &menu, [&](const QModelIndex& index) {
+        chosen = index.data().toString();
         menu.close();
     });
     menu.exec(at);
