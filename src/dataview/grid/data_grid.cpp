@@ -1,26 +1,20 @@
 #include "dataview/grid/data_grid.h"
 
+#include "dataview/grid/custom_filter_dialog.h"
 #include "dataview/grid/filter_builder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QListView>
 #include <QStringListModel>
 #include <QMenu>
-#include <QPainter>
-#include <QRadioButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -48,74 +42,6 @@ struct BusyCursor {
 };
 
 }  // namespace
-
-void GridTableView::paintEvent(QPaintEvent* event)
-{
-    QTableView::paintEvent(event);
-    if (model() && model()->rowCount() == 0) {
-        QPainter painter(viewport());
-        painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("<No data to display>"));
-    }
-}
-
-void GridTableView::keyPressEvent(QKeyEvent* event)
-{
-    auto* grid = qobject_cast<DataGrid*>(parentWidget());
-    if (grid && event->matches(QKeySequence::Copy)) {
-        grid->copySelection();
-        return;
-    }
-    // On a group row: Right or + expands, Left or - collapses, Enter toggles.
-    const QModelIndex current = currentIndex();
-    if (grid && current.isValid() && current.data(TableGridModel::kIsGroupRole).toBool()) {
-        const int key = event->key();
-        if (key == Qt::Key_Right || key == Qt::Key_Plus || key == Qt::Key_Left || key == Qt::Key_Minus || key == Qt::Key_Return ||
-            key == Qt::Key_Enter) {
-            const bool expand = key == Qt::Key_Right || key == Qt::Key_Plus;
-            const bool collapse = key == Qt::Key_Left || key == Qt::Key_Minus;
-            const int row = current.row();
-            auto& model = grid->model();
-            const auto& group = model.grid().groups()[model.grid().display(row).index];
-            const bool isExpanded = model.grid().expanded(group);
-            if ((expand && !isExpanded) || (collapse && isExpanded) || (!expand && !collapse)) grid->toggleGroup(row);
-            setCurrentIndex(model.index(row, current.column()));
-            return;
-        }
-    }
-    QTableView::keyPressEvent(event);
-}
-
-FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-bool FilterHeader::onDropDown(const QPoint& point, int& section) const
-{
-    section = logicalIndexAt(point);
-    if (section < 0) return false;
-    const int right = sectionViewportPosition(section) + sectionSize(section);
-    return point.x() >= right - kButtonWidth && point.x() < right;
-}
-
-void FilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
-{
-    painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    painter->restore();
-    const QRect button(rect.right() - kButtonWidth + 1, rect.top(), kButtonWidth - 2, rect.height());
-    painter->setPen(palette().color(QPalette::ButtonText));
-    painter->drawText(button, Qt::AlignCenter, QStringLiteral("▾"));
-}
-
-void FilterHeader::mousePressEvent(QMouseEvent* event)
-{
-    int section = -1;
-    if (event->button() == Qt::LeftButton && onDropDown(event->position().toPoint(), section)) {
-        emit dropDownClicked(section, event->globalPosition().toPoint());
-        return;
-    }
-    QHeaderView::mousePressEvent(event);
-}
 
 DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QWidget(parent), model_(model)
 {
@@ -409,39 +335,8 @@ void DataGrid::openFilterDropDown(int column, const QPoint& at)
 
 void DataGrid::openCustomFilter(int column)
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Custom Filter"));
-    auto* layout = new QGridLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Show rows where:")), 0, 0, 1, 2);
-    layout->addWidget(new QLabel(QString::fromStdString(model_.rows().fields()[static_cast<std::size_t>(column)].name)), 1, 0, 1, 2);
-    QComboBox* ops[2];
-    QLineEdit* values[2];
-    for (int i = 0; i < 2; ++i) {
-        ops[i] = new QComboBox(&dialog);
-        if (i == 1) ops[i]->addItem(QString());  // the second condition is optional
-        for (const auto& [op, text] : FilterBuilder::operators()) ops[i]->addItem(text, static_cast<int>(op));
-        values[i] = new QLineEdit(&dialog);
-        layout->addWidget(ops[i], 2 + 2 * i, 0);
-        layout->addWidget(values[i], 2 + 2 * i, 1);
-    }
-    auto* andJoin = new QRadioButton(QStringLiteral("And"), &dialog);
-    auto* orJoin = new QRadioButton(QStringLiteral("Or"), &dialog);
-    andJoin->setChecked(true);
-    auto* join = new QHBoxLayout;
-    join->addWidget(andJoin);
-    join->addWidget(orJoin);
-    layout->addLayout(join, 3, 0, 1, 2);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons, 6, 0, 1, 2);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted) return;
-    ColumnFilter filter{ColumnFilter::Kind::Custom, {}, {}, orJoin->isChecked()};
-    for (int i = 0; i < 2; ++i) {
-        if (ops[i]->currentData().isNull()) continue;
-        filter.conditions.push_back({static_cast<FilterCondition::Op>(ops[i]->currentData().toInt()), values[i]->text().toStdString()});
-    }
-    if (!filter.conditions.empty()) model_.setFilter(column, std::move(filter));
+    const QString field = QString::fromStdString(model_.rows().fields()[static_cast<std::size_t>(column)].name);
+    if (auto filter = askCustomFilter(this, field)) model_.setFilter(column, std::move(*filter));
 }
 
 FilterNode DataGrid::currentFilter() const
