@@ -24,8 +24,6 @@ public:
     std::function<QString(const QString& initialFile)> chooseFile;
     std::function<void(const QString& message)> showError;
 
-    bool loading() const { return loading_; }
-
     QLabel* Label1;
     QLineEdit* eFilename;
     QPushButton* Button1;

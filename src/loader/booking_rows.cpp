@@ -11,7 +11,7 @@ namespace kavro {
 
 void Dataview::ConvertAmount()
 {
-    Field& target = vtTransactAmntTp.asString() == "D" ? vtTransactAmtD : vtTransactAmtc;
+    Field& target = vtTransact.currentText(vtTransactAmntTp.index()) == "D" ? vtTransactAmtD : vtTransactAmtc;
     // The text as the field holds it (cut to its size), with "." read as the locale's separator.
     std::string amount = vtTransactAmnt.asString();
     const std::string& separator = vtTransact.numberFormat().decimalSeparator;

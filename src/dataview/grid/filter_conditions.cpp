@@ -58,7 +58,7 @@ std::optional<int> compareCell(const TableSnapshot& rows, int row, int column, c
 bool conditionHolds(const TableSnapshot& rows, int row, int column, const FilterCondition& c)
 {
     using Op = FilterCondition::Op;
-    const bool blank = rows.isNull(row, column) || rows.asString(row, column).empty();
+    const bool blank = isBlank(rows, row, column);
     if (c.op == Op::Blank) return blank;
     if (c.op == Op::NonBlank) return !blank;
     if (c.op == Op::Like || c.op == Op::NotLike) return matchesLike(rows.asString(row, column), c.value) == (c.op == Op::Like);

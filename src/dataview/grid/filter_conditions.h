@@ -6,6 +6,13 @@
 
 namespace kavro {
 
+// No value, or an empty text: a number with a value always reads as some digits.
+inline bool isBlank(const TableSnapshot& rows, int row, int column)
+{
+    return rows.isNull(row, column) ||
+           (rows.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text && rows.text(row, column).empty());
+}
+
 bool conditionHolds(const TableSnapshot& rows, int row, int column, const FilterCondition& condition);
 
 }  // namespace kavro

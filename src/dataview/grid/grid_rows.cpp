@@ -157,8 +157,8 @@ bool GridRows::passes(std::uint32_t r) const
                 ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();
             }
             break;
-        case ColumnFilter::Kind::Blanks: ok = rows_.isNull(row, column) || rows_.asString(row, column).empty(); break;
-        case ColumnFilter::Kind::NonBlanks: ok = !rows_.isNull(row, column) && !rows_.asString(row, column).empty(); break;
+        case ColumnFilter::Kind::Blanks: ok = isBlank(rows_, row, column); break;
+        case ColumnFilter::Kind::NonBlanks: ok = !isBlank(rows_, row, column); break;
         case ColumnFilter::Kind::Custom:
             ok = !f.joinWithOr;
             for (const FilterCondition& c : f.conditions) {
