@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "app/main_window.h"
+#include "ui/app/main_window.h"
 
 int main(int argc, char** argv)
 {
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     main.show();
 
     // (1) A million reports, as the journal stage makes them.
-    kavro::Dataview& core = data.core();
+    kavro::AuditLoader& core = data.core();
     core.StypeLoad = "Journaal Verkoopboek";
     core.MaxNr = 5;
     QElapsedTimer timer;
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     const auto handler = core.OnProgress;
     std::printf("(load of %d transaction rows: %.3f s in all)\n", core.vtTransact.RecordCount(), whole.nsecsElapsed() / 1e9);
     // Button1Click set the real handler; a second load measures from its last report.
-    core.OnProgress = [&](kavro::Dataview& d) {
+    core.OnProgress = [&](kavro::AuditLoader& d) {
         sinceLastReport.start();
         main.HandelOnprogress(d);
     };

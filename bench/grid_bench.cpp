@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "dataview/grid/grid_rows.h"
-#include "loader/dataview.h"
+#include "core/rows/grid_rows.h"
+#include "core/loader/audit_loader.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
         return 2;
     }
     AnswerYes user;
-    kavro::Dataview data(user, kavro::NumberFormat{","});
+    kavro::AuditLoader data(user, kavro::NumberFormat{","});
     data.loadfile(argv[1]);
     const kavro::Table& t = data.vtTransact;
     std::printf("%d transaction rows\n", t.RecordCount());

@@ -13,10 +13,10 @@
 
 #include <pugixml.hpp>
 
-#include "document/auditfile.h"
-#include "document/document.h"
-#include "document/errors.h"
-#include "loader/dataview.h"
+#include "core/document/auditfile.h"
+#include "core/document/document.h"
+#include "core/document/errors.h"
+#include "core/loader/audit_loader.h"
 
 namespace {
 
@@ -105,12 +105,12 @@ int main(int argc, char** argv)
             std::printf("%s %.3f %lld %zu\n", mode.c_str(), secondsSince(walkStart), peakRssBytes(), r.lines);
         } else if (mode == "load") {
             AnswerYes user;
-            kavro::Dataview dataview(user);
+            kavro::AuditLoader loader(user);
             std::size_t reports = 0;
-            dataview.OnProgress = [&reports](kavro::Dataview&) { ++reports; };
-            dataview.loadfile(path);
+            loader.OnProgress = [&reports](kavro::AuditLoader&) { ++reports; };
+            loader.loadfile(path);
             const std::size_t tableBytes =
-                dataview.vtDebCred.memoryBytes() + dataview.vtLedgers.memoryBytes() + dataview.vtTransact.memoryBytes();
+                loader.vtDebCred.memoryBytes() + loader.vtLedgers.memoryBytes() + loader.vtTransact.memoryBytes();
             std::printf("%s %.3f %lld %zu\n", mode.c_str(), secondsSince(start), peakRssBytes(), tableBytes);
         } else {
             std::fprintf(stderr, "unknown mode %s\n", mode.c_str());

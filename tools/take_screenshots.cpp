@@ -9,9 +9,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/main_window.h"
-#include "dataview/grid/filter_builder.h"
-#include "cli/locale_format.h"
+#include "ui/app/main_window.h"
+#include "ui/grid/filter_builder.h"
+#include "locale/locale_format.h"
 
 int main(int argc, char** argv)
 {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "document/auditfile.h"
-#include "document/errors.h"
+#include "core/document/auditfile.h"
+#include "core/document/errors.h"
 
 int main(int argc, char** argv)
 {

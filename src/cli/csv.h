@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dataview/table/table.h"
+#include "core/table/table.h"
 
 namespace kavro {
 

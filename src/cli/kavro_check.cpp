@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "cli/csv.h"
-#include "cli/locale_format.h"
-#include "common/error_message.h"
-#include "loader/dataview.h"
+#include "locale/locale_format.h"
+#include "core/common/error_message.h"
+#include "core/loader/audit_loader.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ private:
 // A bar on stderr, redrawn at most every 100 ms.
 class ProgressBar {
 public:
-    void operator()(const Dataview& d)
+    void operator()(const AuditLoader& d)
     {
         const auto now = std::chrono::steady_clock::now();
         if (d.StypeLoad == shownStage_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
@@ -96,21 +96,21 @@ int main(int argc, char** argv)
     if (!table.empty() && table != "debcred" && table != "ledgers" && table != "transact") return usage();
 
     CheckUser user(confirmOnly);
-    Dataview dataview(user, numberFormatFromEnvironment());
+    AuditLoader loader(user, numberFormatFromEnvironment());
     ProgressBar bar;
-    if (progress && ::isatty(STDERR_FILENO)) dataview.OnProgress = [&bar](Dataview& d) { bar(d); };
+    if (progress && ::isatty(STDERR_FILENO)) loader.OnProgress = [&bar](AuditLoader& d) { bar(d); };
     std::string out;
     try {
-        dataview.loadfile(file);
+        loader.loadfile(file);
         if (bar.drawn) std::fputs("\r\033[K", stderr);
         if (confirmOnly) {
             out = user.confirmation;
             for (std::size_t p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p + 1)) out.replace(p, 2, "\n");
             out += '\n';
         } else if (table.empty()) {
-            out = lines(dataview.Mdata);
+            out = lines(loader.Mdata);
         } else {
-            out = tableAsCsv(table == "debcred" ? dataview.vtDebCred : table == "ledgers" ? dataview.vtLedgers : dataview.vtTransact);
+            out = tableAsCsv(table == "debcred" ? loader.vtDebCred : table == "ledgers" ? loader.vtLedgers : loader.vtTransact);
         }
     } catch (const std::exception& e) {
         if (bar.drawn) std::fputs("\n", stderr);

@@ -10,9 +10,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "document/auditfile.h"
-#include "document/errors.h"
-#include "loader/dataview.h"
+#include "core/document/auditfile.h"
+#include "core/document/errors.h"
+#include "core/loader/audit_loader.h"
 
 namespace {
 
@@ -265,17 +265,17 @@ void load(const std::uint8_t* data, std::size_t size)
     if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
         const unsigned choice = size ? data[size - 1] : 0;
         AnswerYes user;
-        Dataview dataview(user, NumberFormat{choice & 1 ? "," : "."});
+        AuditLoader loader(user, NumberFormat{choice & 1 ? "," : "."});
         int reports = 0;
         const int stopAt = choice & 2 ? static_cast<int>(choice >> 2) : -1;
-        dataview.OnProgress = [&](Dataview&) {
+        loader.OnProgress = [&](AuditLoader&) {
             if (reports++ == stopAt) throw Exception("Gestopt door gebruiker!");
         };
         try {
-            dataview.loadfile("/proc/self/fd/" + std::to_string(fd));
+            loader.loadfile("/proc/self/fd/" + std::to_string(fd));
         } catch (const Exception&) {
         }
-        for (const Table* t : {&dataview.vtDebCred, &dataview.vtLedgers, &dataview.vtTransact})
+        for (const Table* t : {&loader.vtDebCred, &loader.vtLedgers, &loader.vtTransact})
             for (int r = 0; r < t->RecordCount(); ++r)
                 for (int f = 0; f < static_cast<int>(t->fields().size()); ++f) sink += t->asString(r, f).size();
     }

@@ -1,0 +1,49 @@
+#include "core/document/document.h"
+
+#include <cstring>
+
+#include "core/document/parse_error.h"
+
+namespace kavro {
+
+template <class Reread>
+std::shared_ptr<const Document> Document::parse(Utf8Text text, Reread reread)
+{
+    std::shared_ptr<Document> doc(new Document());
+    doc->text_ = std::move(text);
+    const pugi::xml_parse_result result =
+        doc->xml_.load_buffer_inplace(doc->text_.data(), doc->text_.size, kParseOptions, pugi::encoding_utf8);
+    if (result) return doc;
+
+    // Parsing in place has overwritten parts of the text; the line and its first characters
+    // come from a fresh copy (this is the failure path only).
+    const auto offset = static_cast<std::size_t>(result.offset);
+    doc.reset();
+    Utf8Text pristine = reread();
+    throw parseErrorAt(result.description(), std::string_view(pristine.data(), pristine.size), offset);
+}
+
+std::shared_ptr<const Document> Document::openFile(const std::string& path)
+{
+    return parse(decodeToUtf8(readWholeFile(path)), [&] { return decodeToUtf8(readWholeFile(path)); });
+}
+
+std::shared_ptr<const Document> Document::openBytes(std::string_view bytes)
+{
+    auto copy = [bytes] {
+        ByteBuffer raw(bytes.size());
+        if (!bytes.empty()) std::memcpy(raw.data(), bytes.data(), bytes.size());
+        return decodeToUtf8(std::move(raw));
+    };
+    return parse(copy(), copy);
+}
+
+pugi::xml_node Document::documentElement() const
+{
+    pugi::xml_node last;
+    for (pugi::xml_node n = xml_.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element) last = n;
+    return last;
+}
+
+}  // namespace kavro

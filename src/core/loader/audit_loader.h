@@ -1,0 +1,53 @@
+#pragma once
+// The core of the data window: the three tables, the overview lines Mdata, the progress state and
+// loadfile, which fills them from an audit file stage by stage. No user interface here: the user
+// is reached through a LoadUser, progress through OnProgress.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/table/audit_tables.h"
+#include "core/document/auditfile.h"
+#include "core/loader/load_user.h"
+
+namespace kavro {
+
+class AuditLoader : public AuditTables {
+public:
+    explicit AuditLoader(LoadUser& user, const NumberFormat& format = {});
+
+    // Opens the file, asks the user to confirm it, replaces the tables and Mdata with what it
+    // holds, checks the period totals and shows the data. Returns after No, or after the user has
+    // closed the data. Every failure leaves as an exception, after the tables' controls are enabled
+    // again; the data is then not shown.
+    void loadfile(const std::string& fileName);
+
+    // The five lines the user confirms, joined by CR LF.
+    static std::string confirmationText(const IXMLAuditfile& root);
+
+    // The overview lines: the fixed data, then the period totals.
+    std::vector<std::string> Mdata;
+
+    // Progress: the stage's name, its number of items and the position reached (1-based).
+    std::string StypeLoad;
+    std::int32_t MaxNr = 0;
+    std::int32_t CurrentNR = 0;
+    // Called before each item of a stage; may throw to stop the load.
+    std::function<void(AuditLoader& sender)> OnProgress;
+
+private:
+    void report();
+    void writeFixedDataOverview(const IXMLAuditfile& root);
+    void loadLedgerAccounts(const IXMLAuditfile& root);
+    void loadCustomersAndSuppliers(const IXMLAuditfile& root);
+    void loadOpeningBalance(const IXMLAuditfile& root);
+    void loadJournals(const IXMLAuditfile& root);
+    void ConvertAmount();
+    void checkPeriods();
+
+    LoadUser& user_;
+};
+
+}  // namespace kavro

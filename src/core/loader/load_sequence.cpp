@@ -1,0 +1,67 @@
+// loadfile: the order of the steps, the confirmation, and the display updates switched off for
+// the whole fill and back on whatever happens.
+
+#include "core/loader/audit_loader.h"
+
+namespace kavro {
+
+AuditLoader::AuditLoader(LoadUser& user, const NumberFormat& format) : AuditTables(format), user_(user) {}
+
+std::string AuditLoader::confirmationText(const IXMLAuditfile& root)
+{
+    const auto header = root.header();
+    std::string text = "Auditfile van ";
+    text += root.company().companyName();
+    text += "\r\nJaar ";
+    text += header.fiscalYear();
+    text += "\r\nVanaf ";
+    text += header.startDate();
+    text += "\r\nTot en met ";
+    text += header.endDate();
+    text += "\r\nGemaakt op ";
+    text += header.dateCreated();
+    return text;
+}
+
+void AuditLoader::report()
+{
+    if (OnProgress) OnProgress(*this);
+}
+
+void AuditLoader::loadfile(const std::string& fileName)
+{
+    Mdata.clear();
+    {
+        // The document is needed by the stages only: it is released before the data is shown, so
+        // a big file's tree does not stay in memory while the user looks at the tables.
+        const IXMLAuditfile root = OpenAuditfileDocument(fileName);
+        if (!user_.confirmLoad(confirmationText(root))) return;
+        writeFixedDataOverview(root);
+
+        vtLedgers.DisableControls();
+        vtDebCred.DisableControls();
+        vtTransact.DisableControls();
+        auto enableControls = [this] {
+            vtLedgers.EnableControls();
+            vtDebCred.EnableControls();
+            vtTransact.EnableControls();
+        };
+        try {
+            vtLedgers.Clear();
+            vtDebCred.Clear();
+            vtTransact.Clear();
+            loadLedgerAccounts(root);
+            loadCustomersAndSuppliers(root);
+            loadOpeningBalance(root);
+            loadJournals(root);
+            checkPeriods();
+        } catch (...) {
+            enableControls();
+            throw;
+        }
+        enableControls();
+    }
+    user_.showData();
+}
+
+}  // namespace kavro

@@ -1,0 +1,101 @@
+#pragma once
+// The rows of a table and a read-only snapshot of them. A table's rows sit in a shared,
+// append-only store: a grid keeps a snapshot (the store and a row count) and reads it while the
+// table goes on; clearing the table starts a new store, so the snapshot never changes under the
+// grid, even while a load refills the table.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/table/number_format.h"
+#include "core/table/text_arena.h"
+
+namespace kavro {
+
+enum class FieldKind { Text, Integer, Float };
+
+struct FieldDef {
+    std::string name;
+    FieldKind kind;
+    int size = 0;  // characters, for text
+};
+
+// Where each field sits in a row record: a presence bit per field first, then 4-byte slots (text
+// references, int32), then 8-byte slots (doubles).
+struct TableLayout {
+    explicit TableLayout(std::vector<FieldDef> fieldDefs);
+    std::vector<FieldDef> fields;
+    std::vector<std::uint32_t> offsets;
+    std::size_t stride = 0;
+};
+
+struct TableRows {
+    static constexpr unsigned kBlockRows = 4096;
+    std::vector<std::unique_ptr<std::byte[]>> blocks;  // never move once allocated
+    std::uint32_t stored = 0;
+    TextArena arena;
+    // While every row went in at the front (as in a load), table position i of n rows is storage
+    // row n - 1 - i; otherwise order[n - 1 - i] is.
+    bool inLoadOrder = true;
+    std::vector<std::uint32_t> order;
+
+    const std::byte* record(std::uint32_t storage, std::size_t stride) const
+    {
+        return blocks[storage / kBlockRows].get() + std::size_t{storage % kBlockRows} * stride;
+    }
+    std::unique_ptr<TableRows> clone(std::size_t stride) const;
+};
+
+// Reads rows by table position (0 = first) as AsString and the typed readings do.
+class TableSnapshot {
+public:
+    TableSnapshot() = default;
+    TableSnapshot(std::shared_ptr<const TableLayout> layout, std::shared_ptr<const TableRows> rows, std::uint32_t count,
+                  NumberFormat format);
+
+    int rowCount() const { return static_cast<int>(count_); }
+    const std::vector<FieldDef>& fields() const { return layout_->fields; }
+    const NumberFormat& numberFormat() const { return format_; }
+
+    bool isNull(int row, int field) const { return !present(record(row), field); }
+    std::string_view text(int row, int field) const { return rows_->arena.get(slot<TextArena::Ref>(record(row), field)); }
+    std::int32_t integer(int row, int field) const { return slot<std::int32_t>(record(row), field); }
+    double floating(int row, int field) const { return slot<double>(record(row), field); }
+    // Text as stored, an integer in decimal, a double in general notation with the locale's
+    // separator; no value reads empty.
+    std::string asString(int row, int field) const;
+
+    static bool present(const std::byte* record, int field)
+    {
+        std::uint32_t mask;
+        std::memcpy(&mask, record, sizeof mask);
+        return mask >> field & 1;
+    }
+
+private:
+    const std::byte* record(int row) const
+    {
+        const auto position = static_cast<std::uint32_t>(row);
+        const std::uint32_t storage = rows_->inLoadOrder ? count_ - 1 - position : rows_->order[count_ - 1 - position];
+        return rows_->record(storage, layout_->stride);
+    }
+    template <class T>
+    T slot(const std::byte* record, int field) const
+    {
+        T value;
+        std::memcpy(&value, record + layout_->offsets[static_cast<std::size_t>(field)], sizeof value);
+        return value;
+    }
+
+    std::shared_ptr<const TableLayout> layout_;
+    std::shared_ptr<const TableRows> rows_;
+    std::uint32_t count_ = 0;
+    NumberFormat format_;
+};
+
+}  // namespace kavro

@@ -1,0 +1,56 @@
+#pragma once
+// The main window fmMainView: a file name, "Zoeken" to choose a file and load it, a progress bar
+// with the stage's name and a Stop button while the load runs. Failures of a load are shown in
+// the error box; the window stays usable.
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+#include "ui/window/data_window.h"
+
+namespace kavro {
+
+class TfmMainView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmMainView(TfmDataview& dataWindow, QWidget* parent = nullptr);
+
+    // The file dialog and the error box; tests replace them.
+    std::function<QString(const QString& initialFile)> chooseFile;
+    std::function<void(const QString& message)> showError;
+
+    QLabel* Label1;
+    QLineEdit* eFilename;
+    QPushButton* Button1;
+    QProgressBar* cxProgressBar1;
+    QPushButton* bStop;
+
+    // The progress subscriber: shows the stage and its position, lets the window handle what is
+    // waiting (at most every 30 ms), and throws "Gestopt door gebruiker!" once Stop was pressed.
+    void HandelOnprogress(AuditLoader& sender);
+
+public slots:
+    void Button1Click();
+    void bStopClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showProgress(const AuditLoader& sender);
+    void setStopTag(int tag);
+
+    TfmDataview& fmDataview_;
+    bool loading_ = false;
+    bool closeAfterLoad_ = false;
+    bool firstReport_ = true;
+    int stopTag_ = 0;
+    QElapsedTimer sincePump_;
+};
+
+}  // namespace kavro

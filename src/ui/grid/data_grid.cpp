@@ -1,0 +1,440 @@
+#include "ui/grid/data_grid.h"
+
+#include "ui/grid/custom_filter_dialog.h"
+#include "ui/grid/filter_builder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListView>
+#include <QStringListModel>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace kavro {
+namespace {
+
+const QString kAll = QStringLiteral("(All)");
+const QString kCustom = QStringLiteral("(Custom...)");
+const QString kBlanks = QStringLiteral("(Blanks)");
+const QString kNonBlanks = QStringLiteral("(NonBlanks)");
+
+// Work on this many rows or more shows a busy cursor.
+constexpr int kBusyRows = 100000;
+
+struct BusyCursor {
+    explicit BusyCursor(bool busy) : busy_(busy)
+    {
+        if (busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (busy_) QApplication::restoreOverrideCursor();
+    }
+    bool busy_;
+};
+
+}  // namespace
+
+DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QWidget(parent), model_(model)
+{
+    view_ = new GridTableView(this);
+    auto* filterHeader = new FilterHeader(view_);
+    view_->setHorizontalHeader(filterHeader);
+    connect(filterHeader, &FilterHeader::dropDownClicked, this,
+            [this](int section, const QPoint& at) { openFilterDropDown(section, at); });
+    view_->setModel(&model_);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint& p) { openFilterDropDown(header->logicalIndexAt(p), header->mapToGlobal(p)); });
+
+    QHeaderView* rows = view_->verticalHeader();
+    rows->setVisible(options.rowIndicator);
+    rows->setFixedWidth(14);
+    rows->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    if (options.rowSizing) {
+        rows->setSectionResizeMode(QHeaderView::Interactive);
+        // One height for all data rows: the one the user dragged to.
+        connect(rows, &QHeaderView::sectionResized, this, [rows](int, int, int size) {
+            if (size != rows->defaultSectionSize()) rows->setDefaultSectionSize(size);
+        });
+    } else {
+        rows->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    if (options.rowIndicator) {
+        // The corner button at the head of the row indicator opens the column chooser.
+        if (auto* corner = view_->findChild<QAbstractButton*>()) {
+            corner->disconnect();
+            corner->setToolTip(QStringLiteral("Click here to show/hide/move columns"));
+            connect(corner, &QAbstractButton::clicked, this, &DataGrid::showColumnChooser);
+        }
+    }
+
+    filterBar_ = new QWidget(this);
+    auto* bar = new QHBoxLayout(filterBar_);
+    bar->setContentsMargins(4, 2, 4, 2);
+    auto* clear = new QPushButton(QStringLiteral("✕"), filterBar_);
+    clear->setToolTip(QStringLiteral("Clear the filter"));
+    clear->setFlat(true);
+    filterEnabled_ = new QCheckBox(filterBar_);
+    filterEnabled_->setChecked(true);
+    filterLabel_ = new QLabel(filterBar_);
+    auto* customize = new QPushButton(QStringLiteral("Customize..."), filterBar_);
+    bar->addWidget(clear);
+    bar->addWidget(filterEnabled_);
+    bar->addWidget(filterLabel_, 1);
+    bar->addWidget(customize);
+    connect(customize, &QPushButton::clicked, this, &DataGrid::openFilterBuilder);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        switchedOff_.clear();
+        switchedOffExpression_.reset();
+        filterEnabled_->setChecked(true);
+        model_.clearFilters();
+        updateFilterBar();
+    });
+    connect(filterEnabled_, &QCheckBox::toggled, this, [this](bool on) {
+        BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+        if (!on) {
+            switchedOff_ = model_.grid().filters();
+            switchedOffExpression_ = model_.grid().filterExpression();
+            model_.clearFilters();
+        } else {
+            for (auto& [column, f] : switchedOff_) model_.setFilter(column, f);
+            if (switchedOffExpression_) model_.setFilterExpression(switchedOffExpression_);
+            switchedOff_.clear();
+            switchedOffExpression_.reset();
+        }
+        updateFilterBar();
+    });
+    filterBar_->hide();
+
+    groupPanel_ = new GroupPanel(this);
+    groupPanel_->groupBy = [this](int column) { groupBy(column); };
+    groupPanel_->ungroup = [this](int column) { ungroup(column); };
+    // A header dragged down or up out of the header row can be dropped on the group panel; a
+    // group button dropped on the grid ungroups.
+    header->viewport()->installEventFilter(this);
+    view_->setAcceptDrops(true);
+    view_->viewport()->setAcceptDrops(true);
+    view_->viewport()->installEventFilter(this);
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.data(TableGridModel::kIsGroupRole).toBool()) toggleGroup(index.row());
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(groupPanel_);
+    layout->addWidget(view_);
+    layout->addWidget(filterBar_);
+    connect(&model_, &TableGridModel::reloaded, this, &DataGrid::afterReload);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    QHeaderView* header = view_->horizontalHeader();
+    if (watched == header->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            headerPressedAt_ = e->position().toPoint();
+            headerPressedColumn_ = header->logicalIndexAt(headerPressedAt_);
+        } else if (event->type() == QEvent::MouseMove && headerPressedColumn_ >= 0) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const int y = e->position().toPoint().y();
+            if ((e->buttons() & Qt::LeftButton) && (y < -4 || y > header->height() + 4)) {
+                const int column = headerPressedColumn_;
+                headerPressedColumn_ = -1;
+                // Release the header's own section move before the drag takes the mouse.
+                QMouseEvent release(QEvent::MouseButtonRelease, headerPressedAt_, e->globalPosition(), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(header->viewport(), &release);
+                auto* drag = new QDrag(header);
+                auto* mime = new QMimeData;
+                mime->setData(GroupPanel::kColumnMime, QByteArray::number(column));
+                drag->setMimeData(mime);
+                drag->exec(Qt::MoveAction);
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            headerPressedColumn_ = -1;
+        }
+    } else if (watched == view_->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (e->mimeData()->hasFormat(GroupPanel::kGroupedMime)) {
+                e->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (e->mimeData()->hasFormat(GroupPanel::kGroupedMime)) {
+                ungroup(e->mimeData()->data(GroupPanel::kGroupedMime).toInt());
+                e->acceptProposedAction();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::groupBy(int column)
+{
+    std::vector<int> levels = model_.grid().grouping();
+    if (column < 0 || column >= model_.columnCount() || std::find(levels.begin(), levels.end(), column) != levels.end()) return;
+    levels.push_back(column);
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    view_->setColumnHidden(column, true);
+    model_.setGrouping(levels);
+}
+
+void DataGrid::ungroup(int column)
+{
+    std::vector<int> levels = model_.grid().grouping();
+    const auto it = std::find(levels.begin(), levels.end(), column);
+    if (it == levels.end()) return;
+    levels.erase(it);
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    view_->setColumnHidden(column, false);
+    model_.setGrouping(levels);
+}
+
+void DataGrid::toggleGroup(int displayRow)
+{
+    const auto& grid = model_.grid();
+    if (displayRow < 0 || displayRow >= grid.displayCount() || !grid.display(displayRow).isGroup) return;
+    const bool isExpanded = grid.expanded(grid.groups()[grid.display(displayRow).index]);
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    model_.setExpanded(displayRow, !isExpanded);
+}
+
+void DataGrid::afterReload()
+{
+    updateFilterBar();
+    const auto& grid = model_.grid();
+    std::vector<QString> captions;
+    for (int column : grid.grouping()) captions.push_back(model_.headerData(column, Qt::Horizontal).toString());
+    groupPanel_->showGrouping(grid.grouping(), captions);
+    // The focus follows the table's current row (after a load: where the last walk ended).
+    const int current = model_.table().currentPosition();
+    if (current >= 0 && grid.grouping().empty()) {
+        const auto& rows = grid.visibleRows();
+        const auto at = std::find(rows.begin(), rows.end(), static_cast<std::uint32_t>(current));
+        if (at != rows.end()) {
+            const int column = view_->horizontalHeader()->logicalIndex(0);
+            view_->setCurrentIndex(model_.index(static_cast<int>(at - rows.begin()), std::max(0, column)));
+        }
+    }
+    // A group row is one cell across the whole row, indented by its level.
+    view_->clearSpans();
+    if (grid.grouping().empty()) return;
+    const int first = view_->horizontalHeader()->logicalIndex(0);
+    for (int row = 0; row < grid.displayCount(); ++row)
+        if (grid.display(row).isGroup) view_->setSpan(row, first, 1, model_.columnCount() - first);
+}
+
+void DataGrid::setFooter(QWidget* footer)
+{
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(view_) + 1, footer);
+}
+
+void DataGrid::headerClicked(int column)
+{
+    const bool again = model_.grid().sortColumn() == column;
+    const bool ascending = again ? !model_.grid().sortAscending() : true;
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    model_.sortBy(column, ascending);
+    view_->horizontalHeader()->setSortIndicatorShown(true);
+    view_->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+QStringList DataGrid::filterEntries(int column) const
+{
+    QStringList entries{kAll, kCustom, kBlanks, kNonBlanks};
+    if (const auto used = lastUsed_.find(column); used != lastUsed_.end())
+        for (const QString& v : used->second) entries << v;
+    for (const std::string& v : model_.grid().distinctValues(column))
+        if (!v.empty()) entries << QString::fromStdString(v);
+    return entries;
+}
+
+void DataGrid::remember(int column, const QString& value)
+{
+    auto& used = lastUsed_[column];
+    used.erase(std::remove(used.begin(), used.end(), value), used.end());
+    used.push_front(value);
+    if (used.size() > kLastUsed) used.pop_back();
+}
+
+void DataGrid::chooseFilterEntry(int column, const QString& entry)
+{
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    if (!filterEnabled_->isChecked()) {
+        // Choosing a filter while they are switched off switches them on again.
+        for (auto& [c, f] : switchedOff_) model_.setFilter(c, f);
+        if (switchedOffExpression_) model_.setFilterExpression(switchedOffExpression_);
+    }
+    switchedOff_.clear();
+    switchedOffExpression_.reset();
+    filterEnabled_->blockSignals(true);
+    filterEnabled_->setChecked(true);
+    filterEnabled_->blockSignals(false);
+    if (entry == kAll) {
+        model_.clearFilter(column);
+    } else if (entry == kCustom) {
+        openCustomFilter(column);
+    } else if (entry == kBlanks) {
+        model_.setFilter(column, {ColumnFilter::Kind::Blanks, {}, {}, false});
+    } else if (entry == kNonBlanks) {
+        model_.setFilter(column, {ColumnFilter::Kind::NonBlanks, {}, {}, false});
+    } else {
+        model_.setFilter(column, {ColumnFilter::Kind::Values, {entry.toStdString()}, {}, false});
+        remember(column, entry);
+    }
+    updateFilterBar();
+}
+
+void DataGrid::openFilterDropDown(int column, const QPoint& at)
+{
+    if (column < 0) return;
+    // A list view over a string list, not menu items: a column can hold a million distinct values.
+    QMenu menu(this);
+    auto* list = new QListView(&menu);
+    auto* entries = new QStringListModel(filterEntries(column), list);
+    list->setModel(entries);
+    list->setUniformItemSizes(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setMinimumSize(220, 280);
+    auto* action = new QWidgetAction(&menu);
+    action->setDefaultWidget(list);
+    menu.addAction(action);
+    QString chosen;
+    connect(list, &QListView::clicked, &menu, [&](const QModelIndex& index) {
+        chosen = index.data().toString();
+        menu.close();
+    });
+    menu.exec(at);
+    if (!chosen.isEmpty()) chooseFilterEntry(column, chosen);
+}
+
+void DataGrid::openCustomFilter(int column)
+{
+    const QString field = QString::fromStdString(model_.rows().fields()[static_cast<std::size_t>(column)].name);
+    if (auto filter = askCustomFilter(this, field)) model_.setFilter(column, std::move(*filter));
+}
+
+FilterNode DataGrid::currentFilter() const
+{
+    // Every column filter and the builder's expression, all of which must hold.
+    const bool off = !filterEnabled_->isChecked();
+    const auto& filters = off ? switchedOff_ : model_.grid().filters();
+    const auto& expression = off ? switchedOffExpression_ : model_.grid().filterExpression();
+    FilterNode all{true, false, {}, -1, {}};
+    for (const auto& [column, f] : filters) all.children.push_back(FilterNode::fromColumnFilter(column, f));
+    if (expression) {
+        if (expression->isGroup && !expression->joinWithOr)
+            all.children.insert(all.children.end(), expression->children.begin(), expression->children.end());
+        else
+            all.children.push_back(*expression);
+    }
+    return all;
+}
+
+QStringList DataGrid::columnCaptions() const
+{
+    QStringList captions;
+    for (const FieldDef& f : model_.rows().fields()) captions << QString::fromStdString(f.name);
+    return captions;
+}
+
+QString DataGrid::filterText() const
+{
+    return describeFilter(currentFilter(), columnCaptions());
+}
+
+void DataGrid::openFilterBuilder()
+{
+    FilterBuilder builder(columnCaptions(), currentFilter(), this);
+    if (builder.exec() != QDialog::Accepted) return;
+    applyBuiltFilter(builder.filter());
+}
+
+void DataGrid::applyBuiltFilter(const FilterNode& filter)
+{
+    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    switchedOff_.clear();
+    switchedOffExpression_.reset();
+    filterEnabled_->blockSignals(true);
+    filterEnabled_->setChecked(true);
+    filterEnabled_->blockSignals(false);
+    model_.clearFilters();
+    if (!filter.children.empty()) model_.setFilterExpression(filter);
+    updateFilterBar();
+}
+
+void DataGrid::updateFilterBar()
+{
+    const QString text = filterText();
+    filterLabel_->setText(text);
+    filterBar_->setVisible(!text.isEmpty());
+}
+
+void DataGrid::copySelection() const
+{
+    const QModelIndexList selected = view_->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return;
+    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+    for (const QModelIndex& i : selected) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    // Columns in the order the user sees them; unselected cells in the block stay empty.
+    std::vector<int> columns;
+    for (int visual = 0; visual < model_.columnCount(); ++visual) {
+        const int logical = view_->horizontalHeader()->logicalIndex(visual);
+        if (logical >= left && logical <= right && !view_->isColumnHidden(logical)) columns.push_back(logical);
+    }
+    const QItemSelectionModel* selection = view_->selectionModel();
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList cells;
+        for (int column : columns) {
+            const QModelIndex index = model_.index(row, column);
+            cells << (selection->isSelected(index) ? index.data().toString() : QString());
+        }
+        text += cells.join('\t') + '\n';
+    }
+    QApplication::clipboard()->setText(text);
+}
+
+void DataGrid::showColumnChooser()
+{
+    QMenu menu(this);
+    for (int column = 0; column < model_.columnCount(); ++column) {
+        QAction* a = menu.addAction(model_.headerData(column, Qt::Horizontal).toString());
+        a->setCheckable(true);
+        a->setChecked(!view_->isColumnHidden(column));
+        connect(a, &QAction::toggled, this, [this, column](bool shown) { view_->setColumnHidden(column, !shown); });
+    }
+    menu.exec(view_->mapToGlobal(QPoint(0, view_->horizontalHeader()->height())));
+}
+
+}  // namespace kavro

@@ -1,0 +1,115 @@
+#pragma once
+// The grid of a table: a read-only table view over a TableGridModel with what users expect of a
+// data grid: click a header to sort (again to reverse), right-click it for the filter drop-down
+// ("(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", the values used last, every value), a
+// filter bar while a filter is on, Ctrl+C to copy the selected cells, and optionally a row
+// indicator whose corner button shows and hides columns, and rows sized by dragging.
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <deque>
+#include <map>
+
+#include "ui/grid/group_panel.h"
+#include "ui/grid/table_grid_model.h"
+
+namespace kavro {
+
+// The table view itself: it says "<No data to display>" when there are no rows, and typing does
+// not jump to a matching row (no incremental search).
+class GridTableView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString&) override {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Column headers with a filter drop-down button at the right of each: a click there opens the
+// column's filter list, a click elsewhere sorts.
+class FilterHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit FilterHeader(QWidget* parent = nullptr);
+    // Whether a point of the header lies on a section's drop-down button; gives the section.
+    bool onDropDown(const QPoint& point, int& section) const;
+    static constexpr int kButtonWidth = 14;
+
+signals:
+    void dropDownClicked(int section, const QPoint& globalPosition);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        bool rowIndicator = false;        // with the column chooser in its corner
+        bool rowSizing = false;           // dragging a row's lower edge sizes all rows
+    };
+    DataGrid(TableGridModel& model, Options options, QWidget* parent = nullptr);
+
+    GridTableView* view() const { return view_; }
+    // A row of summaries under the rows, above the filter bar.
+    void setFooter(QWidget* footer);
+
+    // Grouping: a column dropped on the panel becomes the innermost level and leaves the header
+    // row; ungrouping puts it back.
+    GroupPanel* groupPanel() const { return groupPanel_; }
+    void groupBy(int column);
+    void ungroup(int column);
+    void toggleGroup(int displayRow);
+    TableGridModel& model() const { return model_; }
+
+    // The filter drop-down's entries for a column, as listed.
+    QStringList filterEntries(int column) const;
+    // Picks an entry of the drop-down (as the user does with a click).
+    void chooseFilterEntry(int column, const QString& entry);
+    // The filter as text, as the filter bar shows it; empty without a filter.
+    QString filterText() const;
+    // Every filter in force (column filters and the builder's), as one expression.
+    FilterNode currentFilter() const;
+    // "Customize..." on the filter bar: the filter builder over all columns.
+    void openFilterBuilder();
+    void applyBuiltFilter(const FilterNode& filter);
+    QWidget* filterBar() const { return filterBar_; }
+    // Copies the selected cells as tab-separated lines to the clipboard.
+    void copySelection() const;
+    // The column chooser's list: every column with whether it is shown.
+    void showColumnChooser();
+
+    static constexpr int kLastUsed = 5;
+
+private:
+    void headerClicked(int column);
+    void afterReload();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void openFilterDropDown(int column, const QPoint& at);
+    void openCustomFilter(int column);
+    void updateFilterBar();
+    void remember(int column, const QString& value);
+    QStringList columnCaptions() const;
+
+    TableGridModel& model_;
+    GridTableView* view_;
+    GroupPanel* groupPanel_;
+    QPoint headerPressedAt_;
+    int headerPressedColumn_ = -1;
+    QWidget* filterBar_;
+    QCheckBox* filterEnabled_;
+    QLabel* filterLabel_;
+    std::map<int, std::deque<QString>> lastUsed_;
+    std::map<int, ColumnFilter> switchedOff_;  // filters kept while the bar's check box is off
+    std::optional<FilterNode> switchedOffExpression_;
+};
+
+}  // namespace kavro

@@ -1,0 +1,157 @@
+#include "ui/window/data_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace kavro {
+
+TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(parent), loader_(*this, format)
+{
+    setObjectName("fmDataview");
+    setWindowTitle("Data");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    resize(583, 377);
+    askConfirmation = [this](const QString& text) {
+        return QMessageBox::question(nullptr, QApplication::applicationDisplayName(), text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
+    runModal = [this] { exec(); };
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+
+    auto tab = [this](const char* name, const char* caption) {
+        auto* page = new QWidget;
+        page->setObjectName(name);
+        PageControl1->addTab(page, caption);
+        return page;
+    };
+    tsDebtors = tab("tsDebtors", "Debiteuren");
+    tsLedgers = tab("tsLedgers", "Grootboeken");
+    TabSheet1 = tab("TabSheet1", "Transacties");
+    tsCheck = tab("tsCheck", "Overzicht");
+
+    dsDebcred = new TableGridModel(loader_.vtDebCred, this);
+    dsLedgers = new TableGridModel(loader_.vtLedgers, this);
+    dsTransact = new TableGridModel(loader_.vtTransact, this);
+    cxGrid1 = createGrid(tsDebtors, dsDebcred, {}, "cxGrid1");
+    cxGrid2 = createGrid(tsLedgers, dsLedgers, {}, "cxGrid2");
+    cxGrid3 = createGrid(TabSheet1, dsTransact, {.rowIndicator = true, .rowSizing = true}, "cxGrid3");
+    cxGrid1DBTableView1 = cxGrid1->view();
+    cxGrid2DBTableView1 = cxGrid2->view();
+    cxGrid3DBTableView1 = cxGrid3->view();
+    cxGrid2DBTableView1->setColumnWidth(loader_.vtLedgersType.index(), 56);
+    // Group rows of the transactions show the sums of Amtc and AmtD and the number of rows.
+    dsTransact->setGroupSummaries({{false, loader_.vtTransactAmtc.index()},
+                                   {false, loader_.vtTransactAmtD.index()},
+                                   {true, loader_.vtTransactNr.index()}});
+
+    // Footer of the transactions grid: sum of Amtc, sum of AmtD, number of rows (under Nr).
+    cxGrid3Footer = new SummaryFooter(*dsTransact, *cxGrid3DBTableView1, *cxGrid3DBTableView1->horizontalHeader(),
+                                      {{SummaryFooter::Kind::Sum, loader_.vtTransactAmtc.index()},
+                                       {SummaryFooter::Kind::Sum, loader_.vtTransactAmtD.index()},
+                                       {SummaryFooter::Kind::Count, loader_.vtTransactNr.index()}},
+                                      TabSheet1);
+    cxGrid3Footer->setObjectName("cxGrid3DBTableView1Footer");
+    cxGrid3->setFooter(cxGrid3Footer);
+
+    lData = new QLabel("Vaste Gegevens", tsCheck);
+    lData->setObjectName("lData");
+    Label1 = new QLabel("Controle", tsCheck);
+    Label1->setObjectName("Label1");
+    auto memo = [this](const char* name) {
+        auto* m = new QPlainTextEdit(tsCheck);
+        m->setObjectName(name);
+        m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return m;
+    };
+    Mdata = memo("Mdata");
+    Memo1 = memo("Memo1");
+    Memo1->setPlainText("Mdata");
+    setTabOrder(Mdata, Memo1);
+    tsCheck->installEventFilter(this);
+    FormCreate();
+}
+
+TfmDataview::~TfmDataview()
+{
+    // Child widgets would go after the tables (a base class's children die last): take down the
+    // grids, then the models, which unsubscribe from the tables while those still exist.
+    delete PageControl1;
+    delete dsDebcred;
+    delete dsLedgers;
+    delete dsTransact;
+}
+
+void TfmDataview::FormCreate()
+{
+    PageControl1->setCurrentWidget(tsCheck);
+}
+
+DataGrid* TfmDataview::createGrid(QWidget* tab, TableGridModel* model, DataGrid::Options options, const char* name)
+{
+    auto* grid = new DataGrid(*model, options, tab);
+    grid->setObjectName(name);
+    QTableView* view = grid->view();
+    view->setObjectName(QString(name) + "DBTableView1");
+    // As wide as the field's display width in digits: a text field's size, 10 for numbers.
+    const int digit = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const auto& fields = model->table().fields();
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        const int digits = fields[f].kind == FieldKind::Text ? fields[f].size : 10;
+        view->setColumnWidth(static_cast<int>(f), digit * digits + 4);
+    }
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(grid);
+    return grid;
+}
+
+bool TfmDataview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tsCheck && event->type() == QEvent::Resize) layOutOverview();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfmDataview::layOutOverview()
+{
+    // Designed at 575 x 349: Mdata keeps its width and a 28-pixel margin below; Memo1 grows both
+    // ways, 14 pixels from the right and 28 from the bottom.
+    const int height = std::max(0, tsCheck->height() - 32 - 28);
+    lData->move(16, 13);
+    Label1->move(288, 13);
+    Mdata->setGeometry(16, 32, 266, height);
+    Memo1->setGeometry(288, 32, std::max(0, tsCheck->width() - 288 - 14), height);
+}
+
+void TfmDataview::loadfile(const QString& fileName)
+{
+    loader_.loadfile(fileName.toStdString());
+}
+
+bool TfmDataview::confirmLoad(const std::string& text)
+{
+    return askConfirmation(QString::fromStdString(text));
+}
+
+void TfmDataview::showData()
+{
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(loader_.Mdata.size()));
+    for (const std::string& line : loader_.Mdata) lines << QString::fromStdString(line);
+    Mdata->setPlainText(lines.join('\n'));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    runModal();
+}
+
+}  // namespace kavro

@@ -1,0 +1,66 @@
+#pragma once
+// The data window fmDataview: four tabs (relations, ledger accounts, transaction lines, overview)
+// over the tables of a load. It owns the core of the load (tables, Mdata, progress, loadfile) and
+// is its user: it asks the confirmation and shows itself modally, maximised, with the data.
+
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <functional>
+
+#include "ui/grid/data_grid.h"
+#include "ui/grid/summary_footer.h"
+#include "ui/grid/table_grid_model.h"
+#include "core/loader/audit_loader.h"
+
+namespace kavro {
+
+class TfmDataview : public QDialog, public LoadUser {
+    Q_OBJECT
+public:
+    explicit TfmDataview(const NumberFormat& format, QWidget* parent = nullptr);
+    ~TfmDataview() override;
+
+    // The load: see AuditLoader::loadfile. Returns after No, or when the user has closed the window.
+    void loadfile(const QString& fileName);
+    AuditLoader& core() { return loader_; }
+
+    // How the confirmation is asked and the window shown; tests replace them.
+    std::function<bool(const QString& text)> askConfirmation;
+    std::function<void()> runModal;
+
+    bool confirmLoad(const std::string& text) override;
+    void showData() override;
+
+    QTabWidget* PageControl1;
+    QWidget* tsDebtors;
+    QWidget* tsLedgers;
+    QWidget* TabSheet1;
+    QWidget* tsCheck;
+    DataGrid* cxGrid1;
+    DataGrid* cxGrid2;
+    DataGrid* cxGrid3;
+    QTableView* cxGrid1DBTableView1;
+    QTableView* cxGrid2DBTableView1;
+    QTableView* cxGrid3DBTableView1;
+    SummaryFooter* cxGrid3Footer;
+    QLabel* lData;
+    QLabel* Label1;
+    QPlainTextEdit* Mdata;
+    QPlainTextEdit* Memo1;
+
+private:
+    void FormCreate();
+    DataGrid* createGrid(QWidget* tab, TableGridModel* model, DataGrid::Options options, const char* name);
+    void layOutOverview();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    AuditLoader loader_;
+    TableGridModel* dsDebcred;
+    TableGridModel* dsLedgers;
+    TableGridModel* dsTransact;
+};
+
+}  // namespace kavro

@@ -1,0 +1,209 @@
+// The rows a grid shows: sort order per kind and its stability, the filter kinds and their
+// combinations, distinct values, sums over the rows let through, and all of it kept when new rows
+// arrive.
+
+#include <gtest/gtest.h>
+
+#include "core/rows/grid_rows.h"
+#include "core/table/audit_tables.h"
+
+namespace kavro {
+namespace {
+
+struct Line {
+    const char* nr;
+    const char* amnt;
+    std::optional<int> period;
+    std::optional<double> debit;
+};
+
+// A transactions table whose rows read in the given order (table order).
+void fill(AuditTables& t, const std::vector<Line>& lines)
+{
+    t.vtTransact.Clear();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {  // stored back to front
+        t.vtTransact.Insert();
+        t.vtTransactNr.setAsString(it->nr);
+        t.vtTransactAmnt.setAsString(it->amnt);
+        if (it->period) t.vtTransactPeriodNumber.setAsString(std::to_string(*it->period));
+        if (it->debit) t.vtTransactAmtD.setAsFloat(*it->debit);
+        t.vtTransact.Post();
+    }
+}
+
+std::string nrs(const GridRows& g, const AuditTables& t)
+{
+    std::string s;
+    for (int i = 0; i < g.visibleCount(); ++i) s += std::string(g.snapshot().text(g.tableRow(i), t.vtTransactNr.index())) + " ";
+    return s;
+}
+
+class GridRowsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fill(t, {{"a", "10.00", 3, 10.0}, {"b", "9.00", 1, 9.0}, {"c", "", std::nullopt, std::nullopt}, {"d", "9.00", 12, 100.25},
+                 {"e", "100.5", 1, 0.1}});
+        g.reset(t.vtTransact.snapshot());
+    }
+    AuditTables t{NumberFormat{","}};
+    GridRows g;
+    int nr() const { return t.vtTransactNr.index(); }
+    int amnt() const { return t.vtTransactAmnt.index(); }
+    int period() const { return t.vtTransactPeriodNumber.index(); }
+    int debit() const { return t.vtTransactAmtD.index(); }
+};
+
+TEST_F(GridRowsTest, SortsTextAsTextAndNumbersAsNumbersWithEmptyCellsFirst)
+{
+    EXPECT_EQ(nrs(g, t), "a b c d e ");  // table order before any sort
+    g.sortBy(amnt(), true);
+    EXPECT_EQ(nrs(g, t), "c a e b d ");  // "" < "10.00" < "100.5" < "9.00" < "9.00" (b before d: stable)
+    g.sortBy(period(), true);
+    EXPECT_EQ(nrs(g, t), "c e b a d ");  // no value, 1 (e, b: their order from the last sort), 3, 12
+    g.sortBy(period(), false);
+    EXPECT_EQ(nrs(g, t), "d a e b c ");
+    g.sortBy(debit(), true);
+    EXPECT_EQ(nrs(g, t), "c e b a d ");
+}
+
+TEST_F(GridRowsTest, FiltersByValuesBlanksAndConditions)
+{
+    g.setFilter(amnt(), {ColumnFilter::Kind::Values, {"9.00"}, {}, false});
+    EXPECT_EQ(nrs(g, t), "b d ");
+    g.setFilter(amnt(), {ColumnFilter::Kind::Blanks, {}, {}, false});
+    EXPECT_EQ(nrs(g, t), "c ");
+    g.setFilter(amnt(), {ColumnFilter::Kind::NonBlanks, {}, {}, false});
+    EXPECT_EQ(nrs(g, t), "a b d e ");
+    g.clearFilters();
+    g.setFilter(period(), {ColumnFilter::Kind::Values, {"1", "12"}, {}, false});  // numbers as they read
+    EXPECT_EQ(nrs(g, t), "b d e ");
+    g.setFilter(debit(), {ColumnFilter::Kind::Values, {"100,25"}, {}, false});
+    EXPECT_EQ(nrs(g, t), "d ");
+    g.clearFilters();
+    using Op = FilterCondition::Op;
+    struct Case {
+        int column;
+        std::vector<FilterCondition> conditions;
+        bool orJoin;
+        const char* expected;
+    } cases[] = {
+        {period(), {{Op::GreaterOrEqual, "3"}}, false, "a d "},
+        {period(), {{Op::Less, "3"}, {Op::Greater, "10"}}, true, "b d e "},
+        {period(), {{Op::Greater, "1"}, {Op::Less, "12"}}, false, "a "},
+        {period(), {{Op::Blank, ""}}, false, "c "},
+        {period(), {{Op::NotEquals, "1"}}, false, "a c d "},
+        {debit(), {{Op::Greater, "9,5"}}, false, "a d "},
+        {amnt(), {{Op::Like, "9*"}}, false, "b d "},
+        {amnt(), {{Op::Like, "1?0*"}}, false, "e "},
+        {amnt(), {{Op::NotLike, "*.00"}}, false, "c e "},
+        {nr(), {{Op::Equals, "e"}, {Op::Equals, "a"}}, true, "a e "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        g.clearFilters();
+        g.setFilter(c.column, {ColumnFilter::Kind::Custom, {}, c.conditions, c.orJoin});
+        EXPECT_EQ(nrs(g, t), c.expected);
+    }
+    // Filters on two columns: both must hold.
+    g.clearFilters();
+    g.setFilter(amnt(), {ColumnFilter::Kind::Values, {"9.00", "10.00"}, {}, false});
+    g.setFilter(period(), {ColumnFilter::Kind::Custom, {}, {{Op::Less, "5"}}, false});
+    EXPECT_EQ(nrs(g, t), "a b ");
+}
+
+TEST_F(GridRowsTest, FiltersWithAnExpressionOverSeveralColumnsAndNestedGroups)
+{
+    using Op = FilterCondition::Op;
+    auto condition = [](int column, Op op, std::string value) { return FilterNode{false, false, {}, column, {op, std::move(value)}}; };
+    // period < 3 OR (Amnt like "9*" AND AmtD > 50)
+    FilterNode inner{true, false, {condition(amnt(), Op::Like, "9*"), condition(debit(), Op::Greater, "50")}, -1, {}};
+    g.setFilterExpression(FilterNode{true, true, {condition(period(), Op::Less, "3"), inner}, -1, {}});
+    EXPECT_EQ(nrs(g, t), "b d e ");
+    // Together with a column filter: both hold.
+    g.setFilter(nr(), {ColumnFilter::Kind::Values, {"d", "e"}, {}, false});
+    EXPECT_EQ(nrs(g, t), "d e ");
+    // A column filter turned into an expression lets the same rows through.
+    g.clearFilters();
+    const ColumnFilter values{ColumnFilter::Kind::Values, {"9.00", "10.00"}, {}, false};
+    g.setFilterExpression(FilterNode::fromColumnFilter(amnt(), values));
+    EXPECT_EQ(nrs(g, t), "a b d ");
+    g.setFilterExpression(FilterNode{true, false, {}, -1, {}});  // an empty group: every row
+    EXPECT_EQ(g.visibleCount(), 5);
+}
+
+TEST_F(GridRowsTest, SumsTheRowsLetThroughExactly)
+{
+    EXPECT_EQ(g.sum(debit()), 10000 * (10 + 9 + 100) + 2500 + 1000);  // 119.35 as ten-thousandths
+    g.setFilter(amnt(), {ColumnFilter::Kind::Values, {"9.00"}, {}, false});
+    EXPECT_EQ(g.sum(debit()), 1092500);
+    g.setFilter(amnt(), {ColumnFilter::Kind::Blanks, {}, {}, false});
+    EXPECT_EQ(g.sum(debit()), 0);  // a row without value adds nothing
+    g.setFilter(amnt(), {ColumnFilter::Kind::Values, {"nothing"}, {}, false});
+    EXPECT_EQ(g.sum(debit()), std::nullopt);  // no rows: no sum
+}
+
+TEST_F(GridRowsTest, ListsDistinctValuesInSortOrder)
+{
+    EXPECT_EQ(g.distinctValues(amnt()), (std::vector<std::string>{"", "10.00", "100.5", "9.00"}));
+    EXPECT_EQ(g.distinctValues(period()), (std::vector<std::string>{"1", "3", "12"}));
+    EXPECT_EQ(g.distinctValues(debit()), (std::vector<std::string>{"0,1", "9", "10", "100,25"}));
+}
+
+TEST_F(GridRowsTest, KeepsSortAndFiltersForNewRows)
+{
+    g.sortBy(nr(), false);
+    g.setFilter(period(), {ColumnFilter::Kind::NonBlanks, {}, {}, false});
+    fill(t, {{"x", "1", 2, 1.0}, {"y", "1", std::nullopt, 1.0}, {"z", "1", 5, 1.0}});
+    g.reset(t.vtTransact.snapshot());
+    EXPECT_EQ(nrs(g, t), "z x ");
+}
+
+TEST_F(GridRowsTest, GroupsByColumnsWithTheirSumsAndShowsExpandedGroupsOnly)
+{
+    g.setGroupSums({debit()});
+    g.sortBy(nr(), false);
+    g.setGrouping({period()});
+    const auto& groups = g.groups();
+    ASSERT_EQ(groups.size(), 4u);  // no period, 1, 3, 12
+    EXPECT_EQ(groups[0].value, "");
+    EXPECT_EQ(groups[1].value, "1");
+    EXPECT_EQ(groups[1].last - groups[1].first, 2u);
+    EXPECT_EQ(groups[1].sums[0], 90000 + 1000);  // 9 + 0.1
+    EXPECT_EQ(groups[0].sums[0], 0);              // rows without a value sum to 0
+    EXPECT_EQ(groups[3].value, "12");
+    EXPECT_EQ(g.displayCount(), 4);  // all collapsed
+    g.setExpanded(1, true);
+    ASSERT_EQ(g.displayCount(), 6);
+    EXPECT_TRUE(g.display(1).isGroup);
+    EXPECT_FALSE(g.display(2).isGroup);
+    // Within the group the sort order (Nr descending) holds: e before b.
+    EXPECT_EQ(g.snapshot().text(static_cast<int>(g.display(2).index), nr()), "e");
+    EXPECT_EQ(g.snapshot().text(static_cast<int>(g.display(3).index), nr()), "b");
+
+    // Two levels: amount text, then period; an expanded group stays expanded after new rows.
+    g.setGrouping({amnt(), period()});
+    EXPECT_EQ(g.groups().size(), 4u + 5u);  // "", "10.00", "100.5", "9.00", and below them 1 + 1 + 1 + 2 periods
+    g.setExpanded(0, true);
+    const std::string key = g.groups()[0].key;
+    g.reset(t.vtTransact.snapshot());
+    EXPECT_TRUE(g.expanded(g.groups()[0]));
+    EXPECT_EQ(g.groups()[0].key, key);
+    g.setGrouping({});
+    EXPECT_EQ(g.displayCount(), 5);
+}
+
+TEST(MatchesLike, TakesStarAndQuestionMark)
+{
+    EXPECT_TRUE(matchesLike("abc", "a*"));
+    EXPECT_TRUE(matchesLike("abc", "*c"));
+    EXPECT_TRUE(matchesLike("abc", "a?c"));
+    EXPECT_TRUE(matchesLike("abc", "*"));
+    EXPECT_TRUE(matchesLike("", "*"));
+    EXPECT_FALSE(matchesLike("abc", "a?"));
+    EXPECT_FALSE(matchesLike("abc", "b*"));
+    EXPECT_TRUE(matchesLike("aXbXc", "*X*c"));
+}
+
+}  // namespace
+}  // namespace kavro

@@ -1,0 +1,223 @@
+// The in-memory tables: schemas, the dataset operations a load relies on, and how fields read and
+// write values.
+
+#include <gtest/gtest.h>
+
+#include "core/table/audit_tables.h"
+#include "core/table/table_errors.h"
+
+namespace kavro {
+namespace {
+
+std::string schemaOf(const Table& t)
+{
+    std::string s;
+    for (const FieldDef& f : t.fields()) {
+        s += f.name + (f.kind == FieldKind::Text ? ":" + std::to_string(f.size) : f.kind == FieldKind::Integer ? ":int" : ":float");
+        s += " ";
+    }
+    return s;
+}
+
+TEST(AuditTables, HaveTheirSchemasInOrder)
+{
+    AuditTables t;
+    EXPECT_EQ(schemaOf(t.vtDebCred),
+              "CustSupID:20 CustSupName:64 Contact:40 Telephone:35 Fax:35 EMail:64 Website:128 CommerceNr:30 "
+              "TaxRegistrationCountry:2 TaxRegIdent:30 RelationshipID:12 CustSupTp:1 CustSupGrpID:20 "
+              "StreetAddressStreetname:64 StreetAddressNumber:10 StreetAddressNumberExtension:10 StreetAddressProperty_:20 "
+              "StreetAddressCity:40 StreetAddressPostalCode:20 StreetAddressRegion:64 StreetAddressCountry:2 "
+              "PostalAddressStreetname:64 PostalAddressNumber:10 PostalAddressNumberExtension:10 PostalAddressProperty_:20 "
+              "PostalAddressCity:40 PostalAddressPostalCode:20 PostalAddressRegion:64 PostalAddressCountry:2 BankAccNr:20 "
+              "BankIdCd:20 ");
+    EXPECT_EQ(schemaOf(t.vtLedgers), "id:20 desc:64 Type:1 ");
+    EXPECT_EQ(schemaOf(t.vtTransact),
+              "jourdesc:64 PeriodNumber:int jourAmnt:20 jourAmntTp:20 SourceID:20 Nr:20 AccID:20 EffDate:20 Desc:64 "
+              "Amnt:20 AmtD:float Amtc:float AmntTp:20 CustSupID:20 InvRef:20 CostID:20 ProdID:20 ArtGrpID:20 "
+              "QntityID:20 Qntity:20 ProjID:20 ");
+    EXPECT_EQ(t.vtTransactAmtD.fieldName(), "AmtD");
+    EXPECT_EQ(t.vtDebCredStreetAddressProperty_.fieldName(), "StreetAddressProperty_");
+}
+
+TEST(Table, KeepsRowsInTheReverseOfTheOrderTheyWereStored)
+{
+    AuditTables t;
+    for (const char* id : {"first", "second", "third"}) {
+        t.vtLedgers.Insert();
+        t.vtLedgersid.setAsString(id);
+        t.vtLedgers.Post();
+    }
+    EXPECT_EQ(t.vtLedgers.RecordCount(), 3);
+    t.vtLedgers.First();
+    EXPECT_EQ(t.vtLedgersid.asString(), "third");
+    t.vtLedgers.Next();
+    t.vtLedgers.Next();
+    EXPECT_EQ(t.vtLedgersid.asString(), "first");
+    EXPECT_FALSE(t.vtLedgers.Eof());
+    t.vtLedgers.Next();
+    EXPECT_TRUE(t.vtLedgers.Eof());
+    EXPECT_EQ(t.vtLedgersid.asString(), "first");  // the last row stays current
+
+    // An insert lands before the current row, wherever the cursor is.
+    t.vtLedgers.First();
+    t.vtLedgers.Next();
+    t.vtLedgers.Insert();
+    t.vtLedgersid.setAsString("between");
+    t.vtLedgers.Post();
+    std::string order;
+    for (int r = 0; r < t.vtLedgers.RecordCount(); ++r) order += std::string(t.vtLedgers.text(r, 0)) + " ";
+    EXPECT_EQ(order, "third between second first ");
+}
+
+TEST(Table, CutsTextToWholeCharactersAndKeepsEmptyApartFromNoValue)
+{
+    AuditTables t;
+    t.vtTransact.Insert();
+    t.vtDebCred.Insert();
+    t.vtDebCredCustSupTp.setAsString("Leverancier");
+    EXPECT_EQ(t.vtDebCredCustSupTp.asString(), "L");
+    const std::string seventy(70, 'x');
+    t.vtTransactjourdesc.setAsString(seventy);
+    EXPECT_EQ(t.vtTransactjourdesc.asString(), std::string(64, 'x'));
+    std::string accents;
+    for (int i = 0; i < 70; ++i) accents += "é";
+    t.vtTransactDesc.setAsString(accents);
+    EXPECT_EQ(t.vtTransactDesc.asString().size(), 64 * 2u);  // 64 characters, none split
+    t.vtTransactNr.setAsString("€ 10 “nett”");
+    EXPECT_EQ(t.vtTransactNr.asString(), "€ 10 “nett”");  // nothing replaced by '?'
+
+    EXPECT_TRUE(t.vtTransactAccID.isNull());
+    EXPECT_EQ(t.vtTransactAccID.asString(), "");
+    EXPECT_EQ(t.vtTransactAmtD.asCurrency(), 0);
+    t.vtTransactAccID.setAsString("");
+    EXPECT_FALSE(t.vtTransactAccID.isNull());
+    t.vtTransact.Post();
+    EXPECT_FALSE(t.vtTransact.isNull(0, t.vtTransactAccID.index()));
+    EXPECT_TRUE(t.vtTransact.isNull(0, t.vtTransactCostID.index()));
+}
+
+TEST(Table, IntegerFieldReadsTextByItsRules)
+{
+    AuditTables t;
+    t.vtTransact.Insert();
+    struct Case {
+        const char* text;
+        const char* reads;
+    } good[] = {{"0", "0"}, {"007", "7"}, {" 5", "5"}, {"-12", "-12"}, {"+3", "3"}, {"2147483647", "2147483647"},
+                {"-2147483648", "-2147483648"}, {"$10", "16"}, {"0x1F", "31"}, {"", ""}};
+    for (const Case& c : good) {
+        SCOPED_TRACE(c.text);
+        t.vtTransactPeriodNumber.setAsString(c.text);
+        EXPECT_EQ(t.vtTransactPeriodNumber.asString(), c.reads);
+        EXPECT_EQ(t.vtTransactPeriodNumber.isNull(), *c.text == '\0');
+    }
+    t.vtTransactPeriodNumber.setAsString("4");
+    for (const char* bad : {"5 ", "1.5", "a", "2147483648", "4294967295", "-", " ", "0x"}) {
+        SCOPED_TRACE(bad);
+        try {
+            t.vtTransactPeriodNumber.setAsString(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.message(), "'" + std::string(bad) + "' is not a valid integer value for field 'PeriodNumber'");
+        }
+        EXPECT_EQ(t.vtTransactPeriodNumber.asString(), "4");  // left as it was
+    }
+}
+
+TEST(Table, FloatFieldsReadAsCurrencyAndAsText)
+{
+    AuditTables dot;
+    AuditTables comma(NumberFormat{","});
+    dot.vtTransact.Insert();
+    comma.vtTransact.Insert();
+    struct Case {
+        double value;
+        std::int64_t currency;
+        const char* text;
+        const char* commaText;
+    } cases[] = {
+        {1.23456, 12346, "1.23456", "1,23456"}, {-1.23456, -12346, "-1.23456", "-1,23456"},
+        {0.00004, 0, "4E-5", "4E-5"},           {1250.5, 12505000, "1250.5", "1250,5"},
+        {0.1 + 0.2, 3000, "0.3", "0,3"},        {1e20, 0, "1E20", "1E20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dot.vtTransactAmtD.setAsFloat(c.value);
+        comma.vtTransactAmtD.setAsFloat(c.value);
+        EXPECT_EQ(dot.vtTransactAmtD.asString(), c.text);
+        EXPECT_EQ(comma.vtTransactAmtD.asString(), c.commaText);
+        if (c.value < 1e15) {
+            EXPECT_EQ(dot.vtTransactAmtD.asCurrency(), c.currency);
+        }
+    }
+    EXPECT_THROW(dot.vtTransactAmtD.asCurrency(), EOverflow);  // 1e20 is beyond 64-bit currency
+}
+
+class CountingObserver : public TableObserver {
+public:
+    void tableDataChanged(const Table&) override { ++dataChanges; }
+    int dataChanges = 0;
+};
+
+TEST(Table, NotifiesOnceWhenControlsAreEnabledAgainAndNotWhileDisabled)
+{
+    AuditTables t;
+    CountingObserver views;
+    t.vtLedgers.addObserver(&views);
+    t.vtLedgers.DisableControls();
+    t.vtLedgers.DisableControls();
+    t.vtLedgers.Clear();
+    t.vtLedgers.Insert();
+    t.vtLedgers.Post();
+    t.vtLedgers.EnableControls();
+    EXPECT_EQ(views.dataChanges, 0);
+    t.vtLedgers.EnableControls();
+    EXPECT_EQ(views.dataChanges, 1);
+    t.vtLedgers.EnableControls();  // at zero it does nothing
+    EXPECT_EQ(views.dataChanges, 1);
+    t.vtLedgers.Insert();
+    t.vtLedgers.Post();
+    EXPECT_EQ(views.dataChanges, 2);  // enabled: every change is told
+    t.vtLedgers.removeObserver(&views);
+}
+
+TEST(Table, ASnapshotKeepsItsRowsWhileTheTableChanges)
+{
+    AuditTables t;
+    auto add = [&](const char* id) {
+        t.vtLedgers.Insert();
+        t.vtLedgersid.setAsString(id);
+        t.vtLedgers.Post();
+    };
+    add("a");
+    add("b");
+    const TableSnapshot before = t.vtLedgers.snapshot();
+    add("c");  // appended at the front: the snapshot still has its two rows
+    t.vtLedgers.First();
+    t.vtLedgers.Next();
+    add("between");  // not at the front: the table takes a store of its own
+    t.vtLedgers.Clear();
+    add("new");
+    ASSERT_EQ(before.rowCount(), 2);
+    EXPECT_EQ(before.text(0, 0), "b");
+    EXPECT_EQ(before.text(1, 0), "a");
+    EXPECT_EQ(t.vtLedgers.snapshot().rowCount(), 1);
+}
+
+TEST(Table, ClearDiscardsAPendingRow)
+{
+    AuditTables t;
+    t.vtLedgers.Insert();
+    t.vtLedgers.Post();
+    t.vtLedgers.Insert();
+    t.vtLedgersid.setAsString("pending");
+    EXPECT_EQ(t.vtLedgers.RecordCount(), 1);
+    t.vtLedgers.Clear();
+    EXPECT_EQ(t.vtLedgers.RecordCount(), 0);
+    EXPECT_FALSE(t.vtLedgers.inserting());
+    EXPECT_TRUE(t.vtLedgers.Eof());
+    EXPECT_THROW(t.vtLedgersid.setAsString("x"), EDatabaseError);  // not in insert state
+}
+
+}  // namespace
+}  // namespace kavro

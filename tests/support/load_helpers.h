@@ -1,0 +1,91 @@
+#pragma once
+// Helpers for the load tests: audit files written to temporary files, a user that answers the
+// confirmation and records what it is shown, a progress log that can stop the load, and reading a
+// table's column in table order.
+
+#include <atomic>
+#include <unistd.h>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/common/exception.h"
+#include "core/loader/audit_loader.h"
+
+namespace kavro::test {
+
+inline std::string xafFile(const std::string& header, const std::string& company)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"><header>" +
+           header + "</header><company>" + company + "</company></auditfile>";
+}
+
+// A file that exists while the object lives.
+class TempFile {
+public:
+    explicit TempFile(const std::string& content)
+    {
+        static std::atomic<int> counter{0};
+        path_ = testing::TempDir() + "/kavro_load_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".xaf";
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class RecordingUser : public LoadUser {
+public:
+    bool confirmLoad(const std::string& text) override
+    {
+        confirmations.push_back(text);
+        return answer;
+    }
+    void showData() override { ++shown; }
+    bool answer = true;
+    std::vector<std::string> confirmations;
+    int shown = 0;
+};
+
+struct Report {
+    std::string stage;
+    int max;
+    int current;
+    bool operator==(const Report&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Report& r)
+{
+    return os << "{" << r.stage << " " << r.current << "/" << r.max << "}";
+}
+
+KAVRO_EXCEPTION_CLASS(EStopped, Exception)
+
+// Records every report; throws "Gestopt door gebruiker!" at the first report of `stopInStage`.
+inline void recordProgress(AuditLoader& d, std::vector<Report>& log, const std::string& stopInStage = {})
+{
+    d.OnProgress = [&log, stopInStage](AuditLoader& sender) {
+        log.push_back({sender.StypeLoad, sender.MaxNr, sender.CurrentNR});
+        if (!stopInStage.empty() && sender.StypeLoad.starts_with(stopInStage)) throw EStopped("Gestopt door gebruiker!");
+    };
+}
+
+inline std::vector<std::string> column(const Table& t, const Field& f)
+{
+    std::vector<std::string> values;
+    for (int r = 0; r < t.RecordCount(); ++r) values.push_back(t.asString(r, f.index()));
+    return values;
+}
+
+class NotificationCounter : public TableObserver {
+public:
+    void tableDataChanged(const Table&) override { ++count; }
+    int count = 0;
+};
+
+}  // namespace kavro::test

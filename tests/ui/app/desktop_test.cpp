@@ -1,0 +1,230 @@
+// The desktop program driven as a user would, offscreen: the file dialog, the confirmation, the
+// modal data window and the error box are replaced by test doubles so nothing waits for a person.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "ui/app/main_window.h"
+
+namespace kavro {
+namespace {
+
+const std::string kExample = KAVRO_SOURCE_DIR "/examples/cafe-van-der-linden-2025.xaf";
+
+std::string writeFile(const std::string& name, const std::string& content)
+{
+    const std::string path = testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+struct Desktop {
+    TfmDataview data{NumberFormat{","}};
+    TfmMainView main{data};
+    QString chosen;
+    std::vector<QString> errors;
+    std::vector<QString> confirmations;
+    std::function<bool()> answer = [] { return true; };
+    std::function<void()> whileShown = [] {};
+    int shown = 0;
+    int tabWhenShown = -1;
+
+    Desktop()
+    {
+        main.chooseFile = [this](const QString&) { return chosen; };
+        main.showError = [this](const QString& m) { errors.push_back(m); };
+        data.askConfirmation = [this](const QString& text) {
+            confirmations.push_back(text);
+            return answer();
+        };
+        data.runModal = [this] {
+            ++shown;
+            tabWhenShown = data.PageControl1->currentIndex();
+            whileShown();
+        };
+        main.show();
+    }
+    void load(const std::string& file)
+    {
+        chosen = QString::fromStdString(file);
+        main.Button1Click();
+    }
+};
+
+TEST(MainWindow, StartsIdleWithItsControlsInPlace)
+{
+    Desktop d;
+    EXPECT_EQ(d.main.objectName(), "fmMainView");
+    EXPECT_EQ(d.main.size(), QSize(484, 152));
+    EXPECT_EQ(d.main.Label1->text(), "Bestandsnaam");
+    EXPECT_EQ(d.main.Label1->pos(), QPoint(24, 24));
+    EXPECT_EQ(d.main.eFilename->geometry(), QRect(24, 43, 297, 21));
+    EXPECT_EQ(d.main.Button1->text(), "Zoeken");
+    EXPECT_EQ(d.main.Button1->geometry(), QRect(337, 41, 75, 25));
+    EXPECT_EQ(d.main.cxProgressBar1->pos(), QPoint(24, 80));
+    EXPECT_EQ(d.main.cxProgressBar1->width(), 297);
+    EXPECT_EQ(d.main.cxProgressBar1->text(), "loading");
+    EXPECT_EQ(d.main.bStop->geometry(), QRect(337, 80, 75, 25));
+    EXPECT_FALSE(d.main.cxProgressBar1->isVisible());
+    EXPECT_FALSE(d.main.bStop->isVisible());
+    EXPECT_TRUE(d.main.Button1->isVisible());
+}
+
+TEST(MainWindow, CancellingTheDialogChangesNothing)
+{
+    Desktop d;
+    d.main.eFilename->setText("typed.xaf");
+    d.load("");
+    EXPECT_EQ(d.main.eFilename->text(), "typed.xaf");
+    EXPECT_TRUE(d.confirmations.empty());
+    EXPECT_FALSE(d.main.cxProgressBar1->isVisible());
+    EXPECT_TRUE(d.errors.empty());
+}
+
+TEST(MainWindow, AnsweringNoReturnsToIdleWithoutABox)
+{
+    Desktop d;
+    d.answer = [&] {
+        EXPECT_TRUE(d.main.cxProgressBar1->isVisible());  // loading: bar and Stop are up
+        EXPECT_TRUE(d.main.bStop->isVisible());
+        EXPECT_FALSE(d.main.Button1->isEnabled());      // no second load from inside this one
+        d.main.Button1Click();
+        return false;
+    };
+    d.load(kExample);
+    EXPECT_EQ(d.confirmations.size(), 1u);
+    EXPECT_TRUE(d.confirmations[0].startsWith("Auditfile van Café Van der Linden & Zn.\r\nJaar 2025"));
+    EXPECT_EQ(d.main.eFilename->text(), QString::fromStdString(kExample));
+    EXPECT_FALSE(d.main.cxProgressBar1->isVisible());
+    EXPECT_FALSE(d.main.bStop->isVisible());
+    EXPECT_TRUE(d.main.Button1->isEnabled());
+    EXPECT_TRUE(d.errors.empty());
+    EXPECT_EQ(d.shown, 0);
+}
+
+TEST(MainWindow, ShowsFailuresInTheErrorBoxAndStaysUsable)
+{
+    Desktop d;
+    d.load("/nonexistent/file.xaf");
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.errors[0], "Cannot open file \"/nonexistent/file.xaf\": No such file or directory\r\nLine: 0\r\n");
+    d.load(writeFile("other-root.xaf", "<auditfile/>"));
+    ASSERT_EQ(d.errors.size(), 2u);
+    EXPECT_EQ(d.errors[1], "Interface not supported.");
+    EXPECT_FALSE(d.main.cxProgressBar1->isVisible());
+    d.load(kExample);
+    EXPECT_EQ(d.shown, 1);
+    EXPECT_EQ(d.errors.size(), 2u);
+}
+
+TEST(MainWindow, StopEndsTheLoadAndTheNextLoadStartsAfresh)
+{
+    Desktop d;
+    d.answer = [&] {
+        d.main.bStop->click();  // seen at the first report
+        return true;
+    };
+    d.load(kExample);
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.errors[0], "Gestopt door gebruiker!");  // no "." after "!"
+    EXPECT_EQ(d.shown, 0);
+    EXPECT_EQ(d.data.core().vtLedgers.RecordCount(), 0);  // stopped before the first row
+
+    d.answer = [] { return true; };
+    d.load(kExample);
+    EXPECT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.shown, 1);
+    EXPECT_EQ(d.main.cxProgressBar1->text(), "Controle periode ");  // the last report's text
+}
+
+TEST(MainWindow, ClosingDuringALoadStopsItThenCloses)
+{
+    Desktop d;
+    d.answer = [&] {
+        d.main.close();
+        EXPECT_TRUE(d.main.isVisible());  // not while the load runs
+        return true;
+    };
+    d.load(kExample);
+    EXPECT_FALSE(d.main.isVisible());
+    EXPECT_EQ(d.shown, 0);
+    EXPECT_TRUE(d.errors.empty());  // the user asked to quit: no box
+}
+
+TEST(DataWindow, OpensOnTheOverviewFirstAndThenOnTheTabLastUsed)
+{
+    Desktop d;
+    d.whileShown = [&] { d.data.PageControl1->setCurrentWidget(d.data.TabSheet1); };
+    d.load(kExample);
+    EXPECT_EQ(d.tabWhenShown, 3);
+    EXPECT_EQ(d.data.PageControl1->tabText(0), "Debiteuren");
+    EXPECT_EQ(d.data.PageControl1->tabText(1), "Grootboeken");
+    EXPECT_EQ(d.data.PageControl1->tabText(2), "Transacties");
+    EXPECT_EQ(d.data.PageControl1->tabText(3), "Overzicht");
+    d.load(kExample);
+    EXPECT_EQ(d.tabWhenShown, 2);
+    EXPECT_EQ(d.data.windowTitle(), "Data");
+    EXPECT_TRUE(d.data.windowState() & Qt::WindowMaximized);
+}
+
+TEST(DataWindow, GridsShowEveryFieldReadOnlyWithTheFooterSums)
+{
+    Desktop d;
+    d.load(kExample);
+    const auto* grid3 = d.data.cxGrid3DBTableView1;
+    ASSERT_EQ(grid3->model()->columnCount(), 21);
+    EXPECT_EQ(grid3->model()->headerData(0, Qt::Horizontal).toString(), "jourdesc");
+    EXPECT_EQ(grid3->model()->headerData(11, Qt::Horizontal).toString(), "Amtc");
+    EXPECT_EQ(d.data.cxGrid1DBTableView1->model()->columnCount(), 31);
+    EXPECT_EQ(d.data.cxGrid1DBTableView1->model()->headerData(16, Qt::Horizontal).toString(), "StreetAddressProperty_");
+    EXPECT_EQ(d.data.cxGrid2DBTableView1->columnWidth(2), 56);  // Type
+    const int digit = grid3->fontMetrics().horizontalAdvance('0');
+    EXPECT_EQ(grid3->columnWidth(0), digit * 64 + 4);   // jourdesc: text of 64
+    EXPECT_EQ(grid3->columnWidth(1), digit * 10 + 4);   // PeriodNumber
+    EXPECT_TRUE(d.data.cxGrid1DBTableView1->verticalHeader()->isHidden());  // no row indicator
+    EXPECT_FALSE(grid3->verticalHeader()->isHidden());
+    EXPECT_FALSE(grid3->model()->flags(grid3->model()->index(0, 0)) & Qt::ItemIsEditable);
+
+    // 14 opening lines and 35 journal lines; both sides total 1,119,577.22 + 39,859.08.
+    ASSERT_EQ(grid3->model()->rowCount(), 49);
+    EXPECT_EQ(d.data.cxGrid3Footer->text(0), "1159436,30");
+    EXPECT_EQ(d.data.cxGrid3Footer->text(1), "1159436,30");
+    EXPECT_EQ(d.data.cxGrid3Footer->text(2), "49");
+    // The focus is where the tables' cursors are after a load: the last transaction row (where the
+    // period check's walk ended), the first relation.
+    EXPECT_EQ(grid3->currentIndex().row(), 48);
+    EXPECT_EQ(d.data.cxGrid1DBTableView1->currentIndex().row(), 0);
+    // The first row is the last journal line loaded; amounts in the locale's format.
+    EXPECT_EQ(grid3->model()->index(48, 1).data().toString(), "0");  // an opening line, period 0
+    EXPECT_EQ(d.data.Mdata->toPlainText().split('\n').first(), "Auditfile van Café Van der Linden & Zn.");
+    EXPECT_EQ(d.data.Memo1->toPlainText(), "Mdata");
+}
+
+TEST(DataWindow, GridsKeepTheirColumnLayoutAcrossLoads)
+{
+    Desktop d;
+    d.load(kExample);
+    QHeaderView* header = d.data.cxGrid3DBTableView1->horizontalHeader();
+    header->moveSection(header->visualIndex(9), 0);  // Amnt first
+    header->resizeSection(9, 123);
+    d.load(kExample);
+    EXPECT_EQ(header->visualIndex(9), 0);
+    EXPECT_EQ(header->sectionSize(9), 123);
+}
+
+TEST(DataWindow, EmptyTransactionsShowACountOfZeroAndNoSums)
+{
+    Desktop d;
+    d.load(writeFile("empty.xaf", "<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"/>"));
+    EXPECT_EQ(d.shown, 1);
+    EXPECT_EQ(d.data.cxGrid3Footer->text(0), "");
+    EXPECT_EQ(d.data.cxGrid3Footer->text(1), "");
+    EXPECT_EQ(d.data.cxGrid3Footer->text(2), "0");
+}
+
+}  // namespace
+}  // namespace kavro

@@ -1,0 +1,244 @@
+// The grid over a table, offscreen: model checks, sorting by a header click, the filter
+// drop-down with its last-used values, the filter bar, the footer over the rows let through,
+// copying, the column chooser and row sizing.
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "ui/grid/data_grid.h"
+#include "ui/grid/filter_builder.h"
+#include "ui/grid/summary_footer.h"
+#include "core/table/audit_tables.h"
+
+namespace kavro {
+namespace {
+
+struct Fixture {
+    AuditTables t{NumberFormat{","}};
+    TableGridModel model{t.vtTransact};
+    bool summaries = (model.setGroupSummaries({{false, t.vtTransactAmtc.index()}, {false, t.vtTransactAmtD.index()},
+                                               {true, t.vtTransactNr.index()}}),
+                      true);
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    DataGrid grid{model, {.rowIndicator = true, .rowSizing = true}};
+    SummaryFooter* footer;
+
+    Fixture()
+    {
+        footer = new SummaryFooter(model, *grid.view(), *grid.view()->horizontalHeader(),
+                                   {{SummaryFooter::Kind::Sum, t.vtTransactAmtD.index()},
+                                    {SummaryFooter::Kind::Count, t.vtTransactNr.index()}});
+        grid.setFooter(footer);
+        grid.resize(800, 400);
+        grid.show();
+        // Rows as a load stores them: reverse order, notified once at the end.
+        t.vtTransact.DisableControls();
+        const char* accounts[] = {"1300", "8000", "1300", "1510", "1300"};
+        const double amounts[] = {121, 100, 60.5, 21, 0.29};
+        for (int i = 4; i >= 0; --i) {
+            t.vtTransact.Insert();
+            t.vtTransactNr.setAsString(std::to_string(i + 1));
+            t.vtTransactAccID.setAsString(accounts[i]);
+            t.vtTransactAmtD.setAsFloat(amounts[i]);
+            t.vtTransact.Post();
+        }
+        t.vtTransact.EnableControls();
+    }
+    QString cell(int row, const Field& f) const { return model.index(row, f.index()).data().toString(); }
+    QString column(const Field& f) const
+    {
+        QStringList values;
+        for (int r = 0; r < model.rowCount(); ++r) values << cell(r, f);
+        return values.join(' ');
+    }
+};
+
+TEST(Grid, SortsByAHeaderClickAndReversesOnTheSecond)
+{
+    Fixture f;
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 2 3 4 5");
+    const int amtD = f.t.vtTransactAmtD.index();
+    emit f.grid.view()->horizontalHeader()->sectionClicked(amtD);
+    EXPECT_EQ(f.column(f.t.vtTransactAmtD), "0,29 21 60,5 100 121");
+    emit f.grid.view()->horizontalHeader()->sectionClicked(amtD);
+    EXPECT_EQ(f.column(f.t.vtTransactAmtD), "121 100 60,5 21 0,29");
+    emit f.grid.view()->horizontalHeader()->sectionClicked(f.t.vtTransactAccID.index());
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3 5 4 2");  // ties keep the previous order (121, 60.5, 0.29)
+}
+
+TEST(Grid, FiltersFromTheDropDownAndTheFooterFollows)
+{
+    Fixture f;
+    const int acc = f.t.vtTransactAccID.index();
+    EXPECT_EQ(f.grid.filterEntries(acc), (QStringList{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "1300", "1510", "8000"}));
+    EXPECT_EQ(f.footer->text(0), "302,79");
+    f.grid.chooseFilterEntry(acc, "1300");
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3 5");
+    EXPECT_EQ(f.footer->text(0), "181,79");
+    EXPECT_EQ(f.footer->text(1), "3");
+    EXPECT_FALSE(f.grid.filterBar()->isHidden());
+    EXPECT_EQ(f.grid.filterText(), "AccID = '1300'");
+    f.grid.chooseFilterEntry(acc, "8000");
+    // The values used last come right after the fixed entries, newest first.
+    EXPECT_EQ(f.grid.filterEntries(acc).mid(4, 2), (QStringList{"8000", "1300"}));
+    f.grid.chooseFilterEntry(acc, "(All)");
+    EXPECT_EQ(f.model.rowCount(), 5);
+    EXPECT_TRUE(f.grid.filterBar()->isHidden());
+    f.grid.chooseFilterEntry(f.t.vtTransactCostID.index(), "(NonBlanks)");
+    EXPECT_EQ(f.model.rowCount(), 0);
+    EXPECT_EQ(f.footer->text(0), "");   // a sum over no rows is empty
+    EXPECT_EQ(f.footer->text(1), "0");
+}
+
+TEST(Grid, KeepsSortAndFilterWhenTheTableIsReloaded)
+{
+    Fixture f;
+    emit f.grid.view()->horizontalHeader()->sectionClicked(f.t.vtTransactAmtD.index());
+    f.grid.chooseFilterEntry(f.t.vtTransactAccID.index(), "1300");
+    f.t.vtTransact.DisableControls();
+    f.t.vtTransact.Clear();
+    for (int i = 0; i < 3; ++i) {
+        f.t.vtTransact.Insert();
+        f.t.vtTransactNr.setAsString("n" + std::to_string(i));
+        f.t.vtTransactAccID.setAsString(i == 1 ? "9999" : "1300");
+        f.t.vtTransactAmtD.setAsFloat(10 - i);
+        f.t.vtTransact.Post();
+    }
+    f.t.vtTransact.EnableControls();
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "n2 n0");
+    EXPECT_EQ(f.grid.filterEntries(f.t.vtTransactAccID.index()).mid(4), (QStringList{"1300", "1300", "9999"}));
+}
+
+TEST(Grid, CopiesTheSelectedCellsAsTabSeparatedLines)
+{
+    Fixture f;
+    auto* view = f.grid.view();
+    view->clearSelection();  // the focus starts on the table's current row
+    view->selectionModel()->select(QItemSelection(f.model.index(0, f.t.vtTransactNr.index()), f.model.index(1, f.t.vtTransactAccID.index())),
+                                   QItemSelectionModel::Select);
+    f.grid.copySelection();
+    EXPECT_EQ(QApplication::clipboard()->text(), "1\t1300\n2\t8000\n");
+}
+
+TEST(Grid, ShowsTheColumnChooserButtonAndSizesAllRowsAtOnce)
+{
+    Fixture f;
+    auto* corner = f.grid.view()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->toolTip(), "Click here to show/hide/move columns");
+    QHeaderView* rows = f.grid.view()->verticalHeader();
+    rows->resizeSection(2, 40);
+    EXPECT_EQ(rows->sectionSize(0), 40);
+    EXPECT_EQ(rows->sectionSize(4), 40);
+}
+
+// Drops a column on a widget as a drag from the header would (real drags cannot run offscreen).
+void dropColumn(QWidget* target, const char* mime, int column)
+{
+    QMimeData data;
+    data.setData(mime, QByteArray::number(column));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+TEST(Grid, GroupsByAColumnDroppedOnThePanelWithSumsPerGroup)
+{
+    Fixture f;
+    EXPECT_TRUE(f.grid.groupPanel()->showsHint());
+    EXPECT_EQ(f.grid.groupPanel()->emptyText(), "Drag a column header here to group by that column");
+    const int acc = f.t.vtTransactAccID.index();
+    dropColumn(f.grid.groupPanel(), GroupPanel::kColumnMime, acc);
+    EXPECT_FALSE(f.grid.groupPanel()->showsHint());
+    EXPECT_TRUE(f.grid.view()->isColumnHidden(acc));  // it left the header row
+    ASSERT_EQ(f.model.rowCount(), 3);
+    EXPECT_EQ(f.model.index(0, 0).data().toString(), "▸ AccID : 1300 (0,00, 181,79, 3)");
+    EXPECT_EQ(f.model.index(2, 0).data().toString(), "▸ AccID : 8000 (0,00, 100,00, 1)");
+    // Open the first group from the keyboard; its rows follow it.
+    f.grid.view()->setCurrentIndex(f.model.index(0, 0));
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(f.grid.view(), &right);
+    ASSERT_EQ(f.model.rowCount(), 6);
+    EXPECT_TRUE(f.model.index(0, 0).data().toString().startsWith("▾"));
+    EXPECT_EQ(f.cell(1, f.t.vtTransactNr), "1");
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(f.grid.view(), &left);
+    EXPECT_EQ(f.model.rowCount(), 3);
+
+    // A second level, then the first ungrouped by dropping its button back on the grid.
+    f.grid.groupBy(f.t.vtTransactNr.index());
+    EXPECT_EQ(f.model.grid().grouping(), (std::vector<int>{acc, f.t.vtTransactNr.index()}));
+    dropColumn(f.grid.view()->viewport(), GroupPanel::kGroupedMime, acc);
+    EXPECT_EQ(f.model.grid().grouping(), (std::vector<int>{f.t.vtTransactNr.index()}));
+    EXPECT_FALSE(f.grid.view()->isColumnHidden(acc));
+    EXPECT_EQ(f.model.rowCount(), 5);
+}
+
+TEST(Grid, CustomFilterDialogTakesTwoConditions)
+{
+    Fixture f;
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Custom Filter");
+        auto combos = dialog->findChildren<QComboBox*>();
+        auto edits = dialog->findChildren<QLineEdit*>();
+        ASSERT_EQ(combos.size(), 2);
+        combos[0]->setCurrentText("is greater than");
+        edits[0]->setText("50");
+        combos[1]->setCurrentText("is less than");
+        edits[1]->setText("110");
+        dialog->accept();
+    });
+    f.grid.chooseFilterEntry(f.t.vtTransactAmtD.index(), "(Custom...)");
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "2 3");
+    EXPECT_EQ(f.grid.filterText(), "(AmtD is greater than '50' AND AmtD is less than '110')");
+}
+
+TEST(Grid, FilterBuilderCombinesConditionsOverSeveralColumns)
+{
+    Fixture f;
+    f.grid.chooseFilterEntry(f.t.vtTransactAccID.index(), "1300");
+    QTimer::singleShot(0, [&] {
+        auto* builder = qobject_cast<FilterBuilder*>(QApplication::activeModalWidget());
+        ASSERT_NE(builder, nullptr);
+        EXPECT_EQ(builder->windowTitle(), "Filter builder");
+        // The AccID filter is there; add an "or" group with AmtD > 100 beside it.
+        QPushButton* addGroup = nullptr;
+        for (auto* b : builder->findChildren<QPushButton*>())
+            if (b->text() == "Add group") addGroup = b;
+        ASSERT_NE(addGroup, nullptr);
+        FilterNode built = builder->filter();
+        ASSERT_EQ(built.children.size(), 1u);
+        builder->reject();
+    });
+    f.grid.openFilterBuilder();
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3 5");  // cancelled: unchanged
+
+    // The builder's result applied: AccID = 1300 AND (AmtD > 100 OR Nr = '2').
+    using Op = FilterCondition::Op;
+    FilterNode either{true, true, {{false, false, {}, f.t.vtTransactAmtD.index(), {Op::Greater, "100"}},
+                                  {false, false, {}, f.t.vtTransactNr.index(), {Op::Equals, "3"}}}, -1, {}};
+    FilterNode all{true, false, {{false, false, {}, f.t.vtTransactAccID.index(), {Op::Equals, "1300"}}, either}, -1, {}};
+    QStringList captions;
+    for (const FieldDef& field : f.t.vtTransact.fields()) captions << QString::fromStdString(field.name);
+    FilterBuilder roundTrip(captions, all);  // what the dialog shows, it gives back
+    f.grid.applyBuiltFilter(roundTrip.filter());
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3");
+    EXPECT_EQ(f.grid.filterText(), "AccID = '1300' AND (AmtD is greater than '100' OR Nr = '3')");
+}
+
+}  // namespace
+}  // namespace kavro
