@@ -8,15 +8,10 @@
 #include <cstdio>
 
 #include "core/rows/grid_rows.h"
+#include "core/loader/answer_yes.h"
 #include "core/loader/audit_loader.h"
 
 namespace {
-
-class AnswerYes : public kavro::LoadUser {
-public:
-    bool confirmLoad(const std::string&) override { return true; }
-    void showData() override {}
-};
 
 template <class F>
 double timed(F&& f)
@@ -34,7 +29,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: grid_bench FILE\n");
         return 2;
     }
-    AnswerYes user;
+    kavro::AnswerYes user;
     kavro::AuditLoader data(user, kavro::NumberFormat{","});
     data.loadfile(argv[1]);
     const kavro::Table& t = data.vtTransact;

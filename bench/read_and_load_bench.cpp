@@ -16,6 +16,7 @@
 #include "core/document/auditfile.h"
 #include "core/document/document.h"
 #include "core/document/errors.h"
+#include "core/loader/answer_yes.h"
 #include "core/loader/audit_loader.h"
 
 namespace {
@@ -72,12 +73,6 @@ WalkResult walk(const kavro::IXMLAuditfile& root)
     return r;
 }
 
-class AnswerYes : public kavro::LoadUser {
-public:
-    bool confirmLoad(const std::string&) override { return true; }
-    void showData() override {}
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -104,7 +99,7 @@ int main(int argc, char** argv)
             const WalkResult r = walk(root);
             std::printf("%s %.3f %lld %zu\n", mode.c_str(), secondsSince(walkStart), peakRssBytes(), r.lines);
         } else if (mode == "load") {
-            AnswerYes user;
+            kavro::AnswerYes user;
             kavro::AuditLoader loader(user);
             std::size_t reports = 0;
             loader.OnProgress = [&reports](kavro::AuditLoader&) { ++reports; };

@@ -5,11 +5,14 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "support/temp_file.h"
+
 namespace {
+
+using kavro::test::TempFile;
 
 struct CheckRun {
     int exitCode;
@@ -20,29 +23,20 @@ struct CheckRun {
 // Runs kavro-check with the given environment assignments and arguments.
 CheckRun run(const std::string& environment, const std::string& arguments)
 {
-    // Tests run in parallel processes: every file name carries the process id.
-    const std::string errFile = testing::TempDir() + "/kavro_check_stderr_" + std::to_string(getpid());
+    const TempFile errFile("");
     const std::string command = "env -u LC_ALL -u LC_NUMERIC -u LANG " + environment + " " KAVRO_CHECK " " + arguments +
-                                " 2>" + errFile;
+                                " 2>" + errFile.path();
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> buffer{};
     for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
     const int status = pclose(pipe);
-    std::ifstream errStream(errFile, std::ios::binary);
+    std::ifstream errStream(errFile.path(), std::ios::binary);
     std::string err((std::istreambuf_iterator<char>(errStream)), std::istreambuf_iterator<char>());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err};
 }
 
-std::string writeFile(const std::string& name, const std::string& content)
-{
-    const std::string path = testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
-
-const std::string kFile = writeFile(
-    "kavro_check_test.xaf",
+const TempFile kFile(
     "<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"><header><fiscalYear>2025</fiscalYear></header><company>"
     "<companyName>Café \"De Ster\", Breda</companyName>"
     "<generalLedger><ledgerAccount><accID>1000</accID><accDesc>Kas, \"klein\"\nen groot</accDesc></ledgerAccount>"
@@ -53,30 +47,30 @@ const std::string kFile = writeFile(
 
 TEST(KavroCheck, PrintsTheOverviewWithTheLocalesSeparator)
 {
-    const CheckRun dutch = run("LANG=nl_NL.UTF-8", kFile);
+    const CheckRun dutch = run("LANG=nl_NL.UTF-8", kFile.path());
     EXPECT_EQ(dutch.exitCode, 0) << dutch.err;
     EXPECT_TRUE(dutch.out.starts_with("Auditfile van Café \"De Ster\", Breda\nbedrijfsid \n")) << dutch.out;
     EXPECT_TRUE(dutch.out.ends_with("Openings balans Nee\nTotaal periode 1 -> 12,50 / 12,50\n")) << dutch.out;
     EXPECT_EQ(dutch.err, "");
     // LC_ALL wins over LANG; C gives a point.
-    EXPECT_TRUE(run("LC_ALL=C LANG=nl_NL.UTF-8", kFile).out.ends_with("-> 12.50 / 12.50\n"));
-    EXPECT_TRUE(run("LC_NUMERIC=de_DE.UTF-8 LANG=en_US.UTF-8", kFile).out.ends_with("-> 12,50 / 12,50\n"));
-    EXPECT_TRUE(run("", kFile).out.ends_with("-> 12.50 / 12.50\n"));
+    EXPECT_TRUE(run("LC_ALL=C LANG=nl_NL.UTF-8", kFile.path()).out.ends_with("-> 12.50 / 12.50\n"));
+    EXPECT_TRUE(run("LC_NUMERIC=de_DE.UTF-8 LANG=en_US.UTF-8", kFile.path()).out.ends_with("-> 12,50 / 12,50\n"));
+    EXPECT_TRUE(run("", kFile.path()).out.ends_with("-> 12.50 / 12.50\n"));
 }
 
 TEST(KavroCheck, PrintsTheConfirmationLinesOnly)
 {
-    const CheckRun r = run("", "--confirm " + kFile);
+    const CheckRun r = run("", "--confirm " + kFile.path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Auditfile van Café \"De Ster\", Breda\nJaar 2025\nVanaf \nTot en met \nGemaakt op \n");
 }
 
 TEST(KavroCheck, PrintsATableAsCsvInTableOrder)
 {
-    const CheckRun ledgers = run("", "--table ledgers " + kFile);
+    const CheckRun ledgers = run("", "--table ledgers " + kFile.path());
     EXPECT_EQ(ledgers.exitCode, 0);
     EXPECT_EQ(ledgers.out, "id,desc,Type\n8000,Omzet,\n1000,\"Kas, \"\"klein\"\"\nen groot\",\n");
-    const CheckRun transact = run("LANG=nl_NL.UTF-8", "--table transact " + kFile);
+    const CheckRun transact = run("LANG=nl_NL.UTF-8", "--table transact " + kFile.path());
     EXPECT_TRUE(transact.out.starts_with("jourdesc,PeriodNumber,jourAmnt,jourAmntTp,SourceID,Nr,AccID,EffDate,Desc,Amnt,AmtD,Amtc,"
                                          "AmntTp,CustSupID,InvRef,CostID,ProdID,ArtGrpID,QntityID,Qntity,ProjID\n"))
         << transact.out;
@@ -92,14 +86,15 @@ TEST(KavroCheck, FailsWithTheErrorBoxTextAndNothingOnStdout)
     // Ends in LF (10), below "." (46): nothing added.
     EXPECT_EQ(missing.err, "Cannot open file \"/nonexistent/file.xaf\": No such file or directory\r\nLine: 0\r\n\n");
 
-    const CheckRun otherRoot = run("", writeFile("kavro_check_other.xaf", "<auditfile/>"));
+    const TempFile otherRootFile("<auditfile/>");
+    const CheckRun otherRoot = run("", otherRootFile.path());
     EXPECT_EQ(otherRoot.exitCode, 1);
     EXPECT_EQ(otherRoot.err, "Interface not supported.\n");  // a "." is added after a letter
 
-    const CheckRun badAmount = run("", writeFile("kavro_check_amount.xaf",
-                                            "<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"><company><transactions><journal>"
-                                            "<transaction><trLine><amnt>x</amnt></trLine></transaction></journal></transactions>"
-                                            "</company></auditfile>"));
+    const TempFile badAmountFile("<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"><company><transactions><journal>"
+                                 "<transaction><trLine><amnt>x</amnt></trLine></transaction></journal></transactions>"
+                                 "</company></auditfile>");
+    const CheckRun badAmount = run("", badAmountFile.path());
     EXPECT_EQ(badAmount.exitCode, 1);
     EXPECT_EQ(badAmount.out, "");
     EXPECT_EQ(badAmount.err, "'x' is not a valid floating point value.\n");

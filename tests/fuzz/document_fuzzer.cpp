@@ -12,6 +12,7 @@
 
 #include "core/document/auditfile.h"
 #include "core/document/errors.h"
+#include "core/loader/answer_yes.h"
 #include "core/loader/audit_loader.h"
 
 namespace {
@@ -249,12 +250,6 @@ void walk(const IXMLAuditfile& root)
         });
     });
 }
-
-class AnswerYes : public LoadUser {
-public:
-    bool confirmLoad(const std::string&) override { return true; }
-    void showData() override {}
-};
 
 // A whole load of the bytes as a file, with the decimal separator and a Stop at the n-th report
 // chosen by the input's last byte.

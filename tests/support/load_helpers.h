@@ -1,12 +1,8 @@
 #pragma once
-// Helpers for the load tests: audit files written to temporary files, a user that answers the
+// Helpers for the load tests: audit files as text, loaded from memory; a user that answers the
 // confirmation and records what it is shown, a progress log that can stop the load, and reading a
 // table's column in table order.
 
-#include <atomic>
-#include <unistd.h>
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,21 +20,11 @@ inline std::string xafFile(const std::string& header, const std::string& company
            header + "</header><company>" + company + "</company></auditfile>";
 }
 
-// A file that exists while the object lives.
-class TempFile {
-public:
-    explicit TempFile(const std::string& content)
-    {
-        static std::atomic<int> counter{0};
-        path_ = testing::TempDir() + "/kavro_load_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".xaf";
-        std::ofstream(path_, std::ios::binary) << content;
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+// Loads the text of an audit file as loadfile loads a file.
+inline void loadBytes(AuditLoader& d, const std::string& content)
+{
+    d.load(OpenAuditfileDocumentFromBytes(content));
+}
 
 class RecordingUser : public LoadUser {
 public:
@@ -74,6 +60,18 @@ inline void recordProgress(AuditLoader& d, std::vector<Report>& log, const std::
         if (!stopInStage.empty() && sender.StypeLoad.starts_with(stopInStage)) throw EStopped("Gestopt door gebruiker!");
     };
 }
+
+// A confirmed load of `content` whose progress reports are recorded.
+struct Load {
+    RecordingUser user;
+    AuditLoader loader;
+    std::vector<Report> reports;
+    explicit Load(const std::string& content, const NumberFormat& format = {}) : loader(user, format)
+    {
+        recordProgress(loader, reports);
+        loadBytes(loader, content);
+    }
+};
 
 inline std::vector<std::string> column(const Table& t, const Field& f)
 {

@@ -1,14 +1,9 @@
 #pragma once
-// Small helpers for the document tests: wrap a body in an XAF 3.1 root, and check the class and
-// message of an error.
+// Small helpers for the document tests: wrap a body in an XAF 3.1 root and open it.
 
-#include <functional>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "core/document/auditfile.h"
-#include "core/document/errors.h"
 
 namespace kavro::test {
 
@@ -21,18 +16,6 @@ inline std::string xaf(const std::string& body)
 inline IXMLAuditfile openXaf(const std::string& body)
 {
     return OpenAuditfileDocumentFromBytes(xaf(body));
-}
-
-// Runs `action`, which must throw an Exception of class `className` with exactly `message`.
-inline void expectError(const std::function<void()>& action, const std::string& className, const std::string& message)
-{
-    try {
-        action();
-        ADD_FAILURE() << "expected " << className << ": " << message;
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.className(), className);
-        EXPECT_EQ(e.message(), message);
-    }
 }
 
 }  // namespace kavro::test

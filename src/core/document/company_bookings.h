@@ -52,7 +52,6 @@ public:
     std::string_view sbType() const { return childText("sbType"); }
     std::string_view sbDesc() const { return childText("sbDesc"); }
     std::uint32_t linesCount() const { return childInteger("linesCount"); }
-    std::optional<std::uint32_t> tryLinesCount() const noexcept { return tryChildInteger("linesCount"); }
     std::string_view totalDebit() const { return childText("totalDebit"); }
     std::string_view totalCredit() const { return childText("totalCredit"); }
 };
@@ -78,7 +77,6 @@ public:
     std::string_view opBalDate() const { return childText("opBalDate"); }
     std::string_view opBalDesc() const { return childText("opBalDesc"); }
     std::uint32_t linesCount() const { return childInteger("linesCount"); }
-    std::optional<std::uint32_t> tryLinesCount() const noexcept { return tryChildInteger("linesCount"); }
     std::string_view totalDebit() const { return childText("totalDebit"); }
     std::string_view totalCredit() const { return childText("totalCredit"); }
     IXMLAuditfile_company_openingBalance_obLineList obLine() const { return IXMLAuditfile_company_openingBalance_obLineList(*this); }
@@ -240,7 +238,6 @@ class IXMLAuditfile_company_transactions : public IXMLNode {
 public:
     static constexpr std::string_view tag = "transactions";
     std::uint32_t linesCount() const { return childInteger("linesCount"); }
-    std::optional<std::uint32_t> tryLinesCount() const noexcept { return tryChildInteger("linesCount"); }
     std::string_view totalDebit() const { return childText("totalDebit"); }
     std::string_view totalCredit() const { return childText("totalCredit"); }
     IXMLAuditfile_company_transactions_journalList journal() const { return IXMLAuditfile_company_transactions_journalList(*this); }

@@ -1,6 +1,5 @@
 #include "core/document/node.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -144,8 +143,7 @@ void IXMLNode::throwNotSingleText(pugi::xml_node element)
 void IXMLNode::findChildren(const std::string_view* tags, std::size_t count, pugi::xml_node* found) const
 {
     if (!node_) return;
-    std::uint64_t keys[64];
-    count = std::min<std::size_t>(count, std::size(keys));
+    std::uint64_t keys[kMaxChildTexts];
     for (std::size_t i = 0; i < count; ++i) keys[i] = ChildTable::keyOf(tags[i]);
     const Parent parent = parentOf(node_, namespaceUri_);
     std::size_t next = 0;
@@ -178,21 +176,18 @@ const ChildTable& IXMLNode::childTable() const
 IXMLNode IXMLNode::findChild(std::string_view tag) const
 {
     if (!node_) return {};
-    pugi::xml_node scanFrom = node_.first_child();
-    if (document_) {
-        // Entries are in document order, so the first hit is the first such child.
-        const ChildTable& table = childTable();
-        const std::uint64_t key = ChildTable::keyOf(tag);
-        for (int i = 0; i < table.size; ++i) {
-            const auto& e = table.entries[i];
-            if (e.key == key && sameText(e.localName, e.length, tag))
-                return IXMLNode(document_, pugi::xml_node(e.node), e.namespaceUri);
-        }
-        if (!table.resumeAt) return {};
-        scanFrom = pugi::xml_node(table.resumeAt);
+    // Entries are in document order, so the first hit is the first such child.
+    const ChildTable& table = childTable();
+    const std::uint64_t key = ChildTable::keyOf(tag);
+    for (int i = 0; i < table.size; ++i) {
+        const auto& e = table.entries[i];
+        if (e.key == key && sameText(e.localName, e.length, tag))
+            return IXMLNode(document_, pugi::xml_node(e.node), e.namespaceUri);
     }
+    if (!table.resumeAt) return {};
+    // A big parent: the children past the table are scanned.
     const Parent parent = parentOf(node_, namespaceUri_);
-    for (pugi::xml_node c = scanFrom; c; c = c.next_sibling())
+    for (pugi::xml_node c(table.resumeAt); c; c = c.next_sibling())
         if (const char* uri = matchChild(c, tag, parent)) return IXMLNode(document_, c, uri);
     return {};
 }
@@ -205,17 +200,10 @@ std::uint32_t IXMLNode::childInteger(std::string_view tag) const
 int IXMLNode::countItems(std::string_view itemTag) const
 {
     if (!node_) return 0;
-    if (document_) {
-        const ChildTable& table = childTable();
-        if (table.resumeAt) return static_cast<int>(itemIndex(itemTag).size());
-        int n = 0;
-        for (int i = 0; i < table.size; ++i) n += sameText(table.entries[i].localName, table.entries[i].length, itemTag);
-        return n;
-    }
-    const Parent parent = parentOf(node_, namespaceUri_);
+    const ChildTable& table = childTable();
+    if (table.resumeAt) return static_cast<int>(itemIndex(itemTag).size());
     int n = 0;
-    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
-        if (matchChild(c, itemTag, parent)) ++n;
+    for (int i = 0; i < table.size; ++i) n += sameText(table.entries[i].localName, table.entries[i].length, itemTag);
     return n;
 }
 
@@ -224,26 +212,19 @@ int IXMLNode::countItems(std::string_view itemTag) const
 IXMLNode IXMLNode::itemAt(std::string_view itemTag, int index) const
 {
     if (index < 0 || !node_) listIndexOutOfBounds(index);
-    if (document_) {
-        const ChildTable& table = childTable();
-        if (table.resumeAt) {
-            const auto& items = itemIndex(itemTag);
-            if (static_cast<std::size_t>(index) >= items.size()) listIndexOutOfBounds(index);
-            const pugi::xml_node item(items[static_cast<std::size_t>(index)]);
-            return IXMLNode(document_, item, matchChild(item, itemTag, parentOf(node_, namespaceUri_)));
-        }
-        int n = 0;
-        for (int i = 0; i < table.size; ++i) {
-            const auto& e = table.entries[i];
-            if (sameText(e.localName, e.length, itemTag) && n++ == index)
-                return IXMLNode(document_, pugi::xml_node(e.node), e.namespaceUri);
-        }
-        listIndexOutOfBounds(index);
+    const ChildTable& table = childTable();
+    if (table.resumeAt) {
+        const auto& items = itemIndex(itemTag);
+        if (static_cast<std::size_t>(index) >= items.size()) listIndexOutOfBounds(index);
+        const pugi::xml_node item(items[static_cast<std::size_t>(index)]);
+        return IXMLNode(document_, item, matchChild(item, itemTag, parentOf(node_, namespaceUri_)));
     }
-    const Parent parent = parentOf(node_, namespaceUri_);
     int n = 0;
-    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
-        if (const char* uri = matchChild(c, itemTag, parent); uri && n++ == index) return IXMLNode(document_, c, uri);
+    for (int i = 0; i < table.size; ++i) {
+        const auto& e = table.entries[i];
+        if (sameText(e.localName, e.length, itemTag) && n++ == index)
+            return IXMLNode(document_, pugi::xml_node(e.node), e.namespaceUri);
+    }
     listIndexOutOfBounds(index);
 }
 

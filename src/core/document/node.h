@@ -11,6 +11,7 @@
 // - a text element holds nothing, or exactly one text or CDATA node; anything else is an error.
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -28,14 +29,12 @@ public:
     IXMLNode() = default;
 
     bool exists() const { return static_cast<bool>(node_); }
-    std::string_view nodeName() const { return node_.name(); }  // qualified: "xaf:trLine"
     std::string_view localName() const;
     std::string_view namespaceURI() const { return namespaceUri_; }
     // The text by the single-text-node rule; throws EXMLDocError.
     std::string_view text() const;
     // The same without an exception: nullopt where text() would throw.
     std::optional<std::string_view> textIfSingle() const noexcept;
-    pugi::xml_node xml() const { return node_; }
 
     // The texts of several children in one pass over this element's children: entry i is what
     // childText(tags[i]) gives (the first such child in this namespace; empty when absent), and
@@ -58,6 +57,7 @@ public:
     template <std::size_t N>
     ChildTexts<N> childTexts(const std::array<std::string_view, N>& tags) const
     {
+        static_assert(N <= kMaxChildTexts);
         ChildTexts<N> result;
         findChildren(tags.data(), N, result.nodes.data());
         for (std::size_t i = 0; i < N; ++i) result.texts[i] = IXMLNode(document_, result.nodes[i], namespaceUri_).textIfSingle();
@@ -67,10 +67,12 @@ public:
     // Two views are the same object when they show the same element (all absent ones are alike).
     friend bool operator==(const IXMLNode& a, const IXMLNode& b) { return a.node_ == b.node_; }
 
-    // Bound to a document element; for the root and for tests.
+    // Bound to a document element; for the root and for tests. A view of an element always has
+    // its document: only the empty view has none.
     IXMLNode(const Document* document, pugi::xml_node node, const char* namespaceUri)
         : document_(document), node_(node), namespaceUri_(namespaceUri)
     {
+        assert(document_ || !node_);
     }
 
 protected:
@@ -98,12 +100,13 @@ protected:
     friend class ChildList;
 
 private:
+    static constexpr std::size_t kMaxChildTexts = 64;
     const ChildTable& childTable() const;
     void findChildren(const std::string_view* tags, std::size_t count, pugi::xml_node* found) const;
     [[noreturn]] static void throwNotSingleText(pugi::xml_node element);
     const std::vector<pugi::xml_node_struct*>& itemIndex(std::string_view itemTag) const;
 
-    const Document* document_ = nullptr;
+    const Document* document_ = nullptr;  // null for the empty view only
     pugi::xml_node node_;
     const char* namespaceUri_ = "";
 };

@@ -98,20 +98,20 @@ char32_t windows1252CodePoint(unsigned char b)
     return b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : b;
 }
 
-Utf8Text fromWindows1252(ByteBuffer raw, std::size_t begin)
+Utf8Text fromWindows1252(ByteBuffer raw)
 {
     const auto* in = reinterpret_cast<const unsigned char*>(raw.data());
     std::size_t outSize = 0;
-    for (std::size_t i = begin; i < raw.size(); ++i) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
         const char32_t c = windows1252CodePoint(in[i]);
         outSize += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
     }
-    if (outSize == raw.size() - begin)  // plain ASCII: already UTF-8
-        return Utf8Text{std::move(raw), begin, outSize, "windows-1252"};
+    if (outSize == raw.size())  // plain ASCII: already UTF-8
+        return Utf8Text{std::move(raw), 0, outSize, "windows-1252"};
 
     ByteBuffer out(outSize);
     char* o = out.data();
-    for (std::size_t i = begin; i < raw.size(); ++i) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
         const char32_t c = windows1252CodePoint(in[i]);
         if (c < 0x80) {
             *o++ = static_cast<char>(c);
@@ -225,7 +225,7 @@ Utf8Text fromDeclaration(ByteBuffer raw)
         return checkedUtf8(std::move(raw), 0, "UTF-8");
     if (isOneOf(name, {"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "latin-1", "l1", "iso-ir-100", "ibm819",
                        "cp819", "csisolatin1", "windows-1252", "cp1252", "x-cp1252", "us-ascii", "ascii"}))
-        return fromWindows1252(std::move(raw), 0);
+        return fromWindows1252(std::move(raw));
     if (!isEncodingName(decl.encoding))
         throw parseErrorAt("Unsupported encoding \"" + decl.encoding + "\"", std::string_view(raw.data(), raw.size()), decl.offset);
     return throughIconv(raw, 0, decl.encoding, decl.offset);

@@ -1,7 +1,8 @@
 #pragma once
 // The core of the data window: the three tables, the overview lines Mdata, the progress state and
-// loadfile, which fills them from an audit file stage by stage. No user interface here: the user
-// is reached through a LoadUser, progress through OnProgress.
+// loadfile, which fills them from an audit file stage by stage (load does the same on a document
+// already open). No user interface here: the user is reached through a LoadUser, progress through
+// OnProgress.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,9 @@ public:
     // closed the data. Every failure leaves as an exception, after the tables' controls are enabled
     // again; the data is then not shown.
     void loadfile(const std::string& fileName);
+    // Everything loadfile does after opening the file, on a document opened some other way (from
+    // bytes in memory, say). It takes the document over and releases it before showing the data.
+    void load(IXMLAuditfile&& document);
 
     // The five lines the user confirms, joined by CR LF.
     static std::string confirmationText(const IXMLAuditfile& root);

@@ -1,5 +1,7 @@
-// loadfile: the order of the steps, the confirmation, and the display updates switched off for
-// the whole fill and back on whatever happens.
+// loadfile and load: the order of the steps, the confirmation, and the display updates switched
+// off for the whole fill and back on whatever happens.
+
+#include <utility>
 
 #include "core/loader/audit_loader.h"
 
@@ -30,11 +32,17 @@ void AuditLoader::report()
 
 void AuditLoader::loadfile(const std::string& fileName)
 {
+    Mdata.clear();  // also when the file cannot be opened
+    load(OpenAuditfileDocument(fileName));
+}
+
+void AuditLoader::load(IXMLAuditfile&& document)
+{
     Mdata.clear();
     {
         // The document is needed by the stages only: it is released before the data is shown, so
         // a big file's tree does not stay in memory while the user looks at the tables.
-        const IXMLAuditfile root = OpenAuditfileDocument(fileName);
+        const IXMLAuditfile root = std::move(document);
         if (!user_.confirmLoad(confirmationText(root))) return;
         writeFixedDataOverview(root);
 

@@ -1,6 +1,8 @@
 // Files in the encodings that bookkeeping exports use: every text arrives as UTF-8, and a file that
 // cannot be decoded is refused with the encoding named, never read as garbled text.
 
+#include "core/document/errors.h"
+#include "support/expect_error.h"
 #include "support/xaf_documents.h"
 
 namespace kavro {
@@ -108,13 +110,9 @@ TEST(Encoding, RefusesWhatCannotBeDecodedNamingTheEncodingAndTheLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.messageStart);
-        try {
-            OpenAuditfileDocumentFromBytes(c.bytes);
-            ADD_FAILURE() << "no error";
-        } catch (const EDOMParseError& e) {
-            EXPECT_TRUE(e.message().starts_with(c.messageStart)) << e.message();
-            EXPECT_TRUE(e.message().ends_with(c.messageEnd)) << e.message();
-        }
+        const std::string m = test::messageOf<EDOMParseError>([&] { OpenAuditfileDocumentFromBytes(c.bytes); });
+        EXPECT_TRUE(m.starts_with(c.messageStart)) << m;
+        EXPECT_TRUE(m.ends_with(c.messageEnd)) << m;
     }
 }
 

@@ -1,6 +1,8 @@
 // Every accessor of the model reads its own child: in the fixture each text element holds its own
 // name, so `view.name()` must read "name"; integers hold distinct numbers.
 
+#include <gtest/gtest.h>
+
 #include "support/xaf_documents.h"
 
 namespace kavro {

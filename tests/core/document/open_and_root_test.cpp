@@ -1,15 +1,17 @@
 // Opening a file and binding its root: which roots are an XAF 3.1 auditfile, and how a file that
 // is no XML at all is reported.
 
-#include <cstdio>
-#include <fstream>
-
+#include "core/document/errors.h"
+#include "support/expect_error.h"
+#include "support/temp_file.h"
 #include "support/xaf_documents.h"
 
 namespace kavro {
 namespace {
 
 using test::expectError;
+using test::messageOf;
+using test::TempFile;
 
 TEST(OpenAuditfile, BindsTheXaf31RootWithOrWithoutPrefixAndInAnyCaseOfTheNamespace)
 {
@@ -56,16 +58,11 @@ TEST(OpenAuditfile, ReportsBrokenXmlWithReasonLineAndTheFirst40CharactersOfThatL
     // Cut off in the middle of the third line.
     const std::string truncated = "<?xml version=\"1.0\"?>\n<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\">\n"
                                   "  <header><fiscalYear>2025</fiscalYear><startDate>2025-01-01</startDate><endDa";
-    try {
-        OpenAuditfileDocumentFromBytes(truncated);
-        FAIL() << "no error";
-    } catch (const EDOMParseError& e) {
-        const std::string m = e.message();
-        const auto firstBreak = m.find("\r\n");
-        ASSERT_NE(firstBreak, std::string::npos);
-        EXPECT_FALSE(m.substr(0, firstBreak).empty());  // the parser's reason
-        EXPECT_EQ(m.substr(firstBreak), "\r\nLine: 3\r\n  <header><fiscalYear>2025</fiscalYear><");
-    }
+    const std::string m = messageOf<EDOMParseError>([&] { OpenAuditfileDocumentFromBytes(truncated); });
+    const auto firstBreak = m.find("\r\n");
+    ASSERT_NE(firstBreak, std::string::npos);
+    EXPECT_FALSE(m.substr(0, firstBreak).empty());  // the parser's reason
+    EXPECT_EQ(m.substr(firstBreak), "\r\nLine: 3\r\n  <header><fiscalYear>2025</fiscalYear><");
 }
 
 TEST(OpenAuditfile, CountsCharactersNotBytesInTheSourceLineAndLinesEndedByCrLf)
@@ -73,14 +70,9 @@ TEST(OpenAuditfile, CountsCharactersNotBytesInTheSourceLineAndLinesEndedByCrLf)
     // 45 characters of which several take two bytes; a mismatched end tag on line 2.
     const std::string xml = "<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\">\r\n"
                             "<a>Café Één Ærø Ünïcödé Straße Ölçü Ĳssel</b></auditfile>";
-    try {
-        OpenAuditfileDocumentFromBytes(xml);
-        FAIL() << "no error";
-    } catch (const EDOMParseError& e) {
-        const std::string m = e.message();
-        EXPECT_NE(m.find("\r\nLine: 2\r\n<a>Café Één Ærø Ünïcödé Straße Ölçü Ĳsse"), std::string::npos) << m;
-        EXPECT_TRUE(m.ends_with("Ĳsse")) << m;
-    }
+    const std::string m = messageOf<EDOMParseError>([&] { OpenAuditfileDocumentFromBytes(xml); });
+    EXPECT_NE(m.find("\r\nLine: 2\r\n<a>Café Één Ærø Ünïcödé Straße Ölçü Ĳsse"), std::string::npos) << m;
+    EXPECT_TRUE(m.ends_with("Ĳsse")) << m;
 }
 
 TEST(OpenAuditfile, ReportsFilesThatAreNotXmlOrCannotBeRead)
@@ -89,48 +81,26 @@ TEST(OpenAuditfile, ReportsFilesThatAreNotXmlOrCannotBeRead)
     EXPECT_THROW(OpenAuditfileDocumentFromBytes("just text, no markup"), EDOMParseError);
     EXPECT_THROW(OpenAuditfileDocumentFromBytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"), EDOMParseError);
 
-    try {
-        OpenAuditfileDocument("/nonexistent/dir/file.xaf");
-        FAIL() << "no error";
-    } catch (const EDOMParseError& e) {
-        EXPECT_EQ(e.message(), "Cannot open file \"/nonexistent/dir/file.xaf\": No such file or directory\r\nLine: 0\r\n");
-    }
-    try {
-        OpenAuditfileDocument("/tmp");
-        FAIL() << "no error";
-    } catch (const EDOMParseError& e) {
-        EXPECT_TRUE(e.message().ends_with("Is a directory\r\nLine: 0\r\n")) << e.message();
-    }
+    EXPECT_EQ(messageOf<EDOMParseError>([] { OpenAuditfileDocument("/nonexistent/dir/file.xaf"); }),
+              "Cannot open file \"/nonexistent/dir/file.xaf\": No such file or directory\r\nLine: 0\r\n");
+    const std::string directory = messageOf<EDOMParseError>([] { OpenAuditfileDocument("/tmp"); });
+    EXPECT_TRUE(directory.ends_with("Is a directory\r\nLine: 0\r\n")) << directory;
 }
 
 TEST(OpenAuditfile, ReadsAFileFromDisk)
 {
-    const std::string path = testing::TempDir() + "/kavro_open_test.xaf";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << test::xaf("<header><curCode>EUR</curCode></header>");
-    }
-    const IXMLAuditfile root = OpenAuditfileDocument(path);
+    const TempFile file(test::xaf("<header><curCode>EUR</curCode></header>"));
+    const IXMLAuditfile root = OpenAuditfileDocument(file.path());
     EXPECT_EQ(root.header().curCode(), "EUR");
     EXPECT_EQ(root.encoding(), "UTF-8");
-    std::remove(path.c_str());
 }
 
 TEST(OpenAuditfile, ReportsBrokenXmlInAFileWithTheLineAsItStandsInTheFile)
 {
     // Parsing in place rewrites the text; the reported line must still read as in the file.
-    const std::string path = testing::TempDir() + "/kavro_broken_test.xaf";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\">\n<header a=\"x\ny\">&amp;<b>\n<c></d>";
-    }
-    try {
-        OpenAuditfileDocument(path);
-        FAIL() << "no error";
-    } catch (const EDOMParseError& e) {
-        EXPECT_TRUE(e.message().ends_with("\r\nLine: 4\r\n<c></d>")) << e.message();
-    }
-    std::remove(path.c_str());
+    const TempFile file("<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\">\n<header a=\"x\ny\">&amp;<b>\n<c></d>");
+    const std::string m = messageOf<EDOMParseError>([&] { OpenAuditfileDocument(file.path()); });
+    EXPECT_TRUE(m.ends_with("\r\nLine: 4\r\n<c></d>")) << m;
 }
 
 TEST(OpenAuditfile, NeverExpandsEntitiesOfADoctype)

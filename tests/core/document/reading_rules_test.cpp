@@ -1,6 +1,8 @@
 // The rules every accessor follows: which child it reads, what an absent or odd element gives,
 // integer conversion, and list counting and bounds.
 
+#include "core/document/errors.h"
+#include "support/expect_error.h"
 #include "support/xaf_documents.h"
 
 namespace kavro {

@@ -1,14 +1,16 @@
 // ConvertAmount under both decimal separators, and the period check's lines.
 
 #include "core/table/table_errors.h"
+#include "support/expect_error.h"
 #include "support/load_helpers.h"
 
 namespace kavro {
 namespace {
 
+using test::loadBytes;
+using test::Load;
 using test::RecordingUser;
 using test::Report;
-using test::TempFile;
 using test::xafFile;
 
 std::string journalLines(const std::vector<std::tuple<std::string, std::string, std::string>>& lines)
@@ -56,19 +58,14 @@ TEST(ConvertAmount, ReadsAPointAsTheLocalesSeparator)
         SCOPED_TRACE(std::string(c.separator) + " " + c.amount);
         RecordingUser user;
         AuditLoader d(user, NumberFormat{c.separator});
-        TempFile file(xafFile("", journalLines({{"1", c.amount, "D"}})));
+        const std::string file = xafFile("", journalLines({{"1", c.amount, "D"}}));
         if (c.message) {
-            try {
-                d.loadfile(file.path());
-                ADD_FAILURE() << "loaded";
-            } catch (const EConvertError& e) {
-                EXPECT_EQ(e.message(), c.message);
-            }
+            EXPECT_EQ(test::messageOf<EConvertError>([&] { loadBytes(d, file); }), c.message);
             EXPECT_EQ(user.shown, 0);
             EXPECT_TRUE(d.vtTransact.inserting());  // the row being built is left unposted
             EXPECT_EQ(d.vtTransact.RecordCount(), 0);
         } else {
-            d.loadfile(file.path());
+            loadBytes(d, file);
             EXPECT_EQ(d.vtTransact.floating(0, d.vtTransactAmtD.index()), c.value);
         }
     }
@@ -78,9 +75,9 @@ TEST(ConvertAmount, AMissingAmountEndsTheLoad)
 {
     RecordingUser user;
     AuditLoader d(user);
-    TempFile file(xafFile("", "<transactions><journal><transaction><trLine><amntTp>D</amntTp></trLine></transaction>"
-                              "</journal></transactions>"));
-    EXPECT_THROW(d.loadfile(file.path()), EConvertError);
+    EXPECT_THROW(loadBytes(d, xafFile("", "<transactions><journal><transaction><trLine><amntTp>D</amntTp></trLine>"
+                                          "</transaction></journal></transactions>")),
+                 EConvertError);
 }
 
 TEST(PeriodCheck, TotalsEachPeriodExactlyAndCutsToCents)
@@ -107,29 +104,21 @@ TEST(PeriodCheck, TotalsEachPeriodExactlyAndCutsToCents)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingUser user;
-        AuditLoader d(user, NumberFormat{","});
-        TempFile file(xafFile("", journalLines(c.lines)));
-        d.loadfile(file.path());
-        EXPECT_EQ(periodLines(d), c.expected);
+        const Load load(xafFile("", journalLines(c.lines)), NumberFormat{","});
+        EXPECT_EQ(periodLines(load.loader), c.expected);
     }
 }
 
 TEST(PeriodCheck, PutsTheOpeningBalanceInPeriodZeroAndReportsEveryRow)
 {
-    RecordingUser user;
-    AuditLoader d(user);
-    std::vector<Report> reports;
-    test::recordProgress(d, reports);
-    TempFile file(xafFile("", "<openingBalance><obLine><amnt>100</amnt><amntTp>D</amntTp></obLine>"
-                              "<obLine><amnt>100</amnt><amntTp>C</amntTp></obLine></openingBalance>" +
-                                  journalLines({{"12", "7.5", "D"}, {"12", "7.5", "C"}, {"0", "1", "D"}})));
-    d.loadfile(file.path());
-    EXPECT_EQ(periodLines(d), (std::vector<std::string>{"Totaal periode 0 -> 101.00 / 100.00",
-                                                        "Verschil gevonden in periode 0 van 1.00",
-                                                        "Totaal periode 12 -> 7.50 / 7.50"}));
+    const Load load(xafFile("", "<openingBalance><obLine><amnt>100</amnt><amntTp>D</amntTp></obLine>"
+                                "<obLine><amnt>100</amnt><amntTp>C</amntTp></obLine></openingBalance>" +
+                                    journalLines({{"12", "7.5", "D"}, {"12", "7.5", "C"}, {"0", "1", "D"}})));
+    EXPECT_EQ(periodLines(load.loader), (std::vector<std::string>{"Totaal periode 0 -> 101.00 / 100.00",
+                                                                   "Verschil gevonden in periode 0 van 1.00",
+                                                                   "Totaal periode 12 -> 7.50 / 7.50"}));
     std::vector<Report> check;
-    for (const Report& r : reports)
+    for (const Report& r : load.reports)
         if (r.stage == "Controle periode ") check.push_back(r);
     ASSERT_EQ(check.size(), 5u);
     for (int n = 0; n < 5; ++n) EXPECT_EQ(check[static_cast<std::size_t>(n)], (Report{"Controle periode ", 5, n + 1}));

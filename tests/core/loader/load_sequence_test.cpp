@@ -1,11 +1,15 @@
-// The frame of a load: confirmation, No, failures and Stop in every stage, and loads in a row.
+// The frame of a load: confirmation, No, failures and Stop in every stage, and loads in a row;
+// loadfile as the user loads a file, load for the rest.
 
 #include "core/document/errors.h"
+#include "support/expect_error.h"
 #include "support/load_helpers.h"
+#include "support/temp_file.h"
 
 namespace kavro {
 namespace {
 
+using test::loadBytes;
 using test::NotificationCounter;
 using test::RecordingUser;
 using test::Report;
@@ -32,10 +36,8 @@ TEST(LoadSequence, ConfirmationShowsFiveLinesAndLabelsWithoutValues)
     RecordingUser user;
     user.answer = false;
     AuditLoader d(user);
-    TempFile full(kEveryStage);
-    d.loadfile(full.path());
-    TempFile bare(xafFile("", ""));
-    d.loadfile(bare.path());
+    loadBytes(d, kEveryStage);
+    loadBytes(d, xafFile("", ""));
     ASSERT_EQ(user.confirmations.size(), 2u);
     EXPECT_EQ(user.confirmations[0],
               "Auditfile van Bakkerij\r\nJaar 2025\r\nVanaf 2025-01-01\r\nTot en met 2025-12-31\r\nGemaakt op 2026-02-16");
@@ -48,15 +50,14 @@ TEST(LoadSequence, NoLeavesEverythingAsItWas)
     AuditLoader d(user);
     std::vector<Report> reports;
     test::recordProgress(d, reports);
-    TempFile file(kEveryStage);
-    d.loadfile(file.path());
+    loadBytes(d, kEveryStage);
     ASSERT_EQ(d.vtTransact.RecordCount(), 4);
     reports.clear();
 
     user.answer = false;
     NotificationCounter views;
     d.vtTransact.addObserver(&views);
-    d.loadfile(file.path());
+    loadBytes(d, kEveryStage);
     EXPECT_TRUE(d.Mdata.empty());
     EXPECT_EQ(d.vtTransact.RecordCount(), 4);
     EXPECT_EQ(d.vtLedgers.RecordCount(), 2);
@@ -80,14 +81,39 @@ TEST(LoadSequence, AFileThatCannotBeOpenedLeavesTheTablesAndEmptiesMdata)
     EXPECT_EQ(user.confirmations.size(), 1u);
 }
 
+TEST(LoadSequence, LoadfileLoadsAFileAsLoadLoadsItsText)
+{
+    const test::Load fromText(kEveryStage);
+    RecordingUser user;
+    AuditLoader d(user);
+    std::vector<Report> reports;
+    test::recordProgress(d, reports);
+    TempFile file(kEveryStage);
+    d.loadfile(file.path());
+    auto cells = [](const AuditLoader& loaded) {
+        std::vector<std::string> values;
+        for (const Table* t : {&loaded.vtLedgers, &loaded.vtDebCred, &loaded.vtTransact})
+            for (int r = 0; r < t->RecordCount(); ++r)
+                for (int f = 0; f < static_cast<int>(t->fields().size()); ++f) values.push_back(t->asString(r, f));
+        return values;
+    };
+    EXPECT_EQ(cells(d), cells(fromText.loader));
+    EXPECT_EQ(d.vtTransact.RecordCount(), 4);
+    EXPECT_EQ(d.Mdata, fromText.loader.Mdata);
+    EXPECT_EQ(reports, fromText.reports);
+    EXPECT_EQ(user.confirmations, fromText.user.confirmations);
+    EXPECT_EQ(user.shown, 1);
+    EXPECT_EQ(fromText.user.shown, 1);
+}
+
 TEST(LoadSequence, AFailureInTheOverviewLeavesItsLinesAndTheTables)
 {
     RecordingUser user;
     AuditLoader d(user);
-    TempFile file(xafFile("<fiscalYear>20<!-- x -->25</fiscalYear>", "<companyName>A</companyName>"));
-    EXPECT_THROW(d.loadfile(file.path()), EXMLDocError);  // the confirmation reads fiscalYear
-    TempFile late(xafFile("<curCode>E<b/></curCode>", "<companyName>A</companyName>"));
-    EXPECT_THROW(d.loadfile(late.path()), EXMLDocError);  // read in the overview, after "Tot en met"
+    EXPECT_THROW(loadBytes(d, xafFile("<fiscalYear>20<!-- x -->25</fiscalYear>", "<companyName>A</companyName>")),
+                 EXMLDocError);  // the confirmation reads fiscalYear
+    EXPECT_THROW(loadBytes(d, xafFile("<curCode>E<b/></curCode>", "<companyName>A</companyName>")),
+                 EXMLDocError);  // read in the overview, after "Tot en met"
     EXPECT_EQ(d.Mdata.back(), "Tot en met ");
     EXPECT_FALSE(d.vtLedgers.controlsDisabled());
     EXPECT_EQ(user.shown, 0);
@@ -114,13 +140,7 @@ TEST(LoadSequence, StopInAnyStageKeepsPostedRowsEnablesControlsAndShowsNothing)
         d.vtTransact.addObserver(&transactViews);
         std::vector<Report> reports;
         test::recordProgress(d, reports, c.stage);
-        TempFile file(kEveryStage);
-        try {
-            d.loadfile(file.path());
-            ADD_FAILURE() << "not stopped";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), "Gestopt door gebruiker!");
-        }
+        EXPECT_EQ(test::messageOf([&] { loadBytes(d, kEveryStage); }), "Gestopt door gebruiker!");
         EXPECT_EQ(d.vtLedgers.RecordCount(), c.ledgers);
         EXPECT_EQ(d.vtDebCred.RecordCount(), c.relations);
         EXPECT_EQ(d.vtTransact.RecordCount(), c.transact);

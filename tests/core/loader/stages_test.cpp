@@ -7,9 +7,8 @@ namespace kavro {
 namespace {
 
 using test::column;
-using test::RecordingUser;
+using test::Load;
 using test::Report;
-using test::TempFile;
 using test::xafFile;
 
 const std::string kFullHeader =
@@ -22,18 +21,6 @@ std::string address(const std::string& tag, const std::string& city)
            "<property>Pand</property><city>" + city + "</city><postalCode>1234 AB</postalCode><region>Noord</region>"
            "<country>NL</country></" + tag + ">";
 }
-
-struct Load {
-    RecordingUser user;
-    AuditLoader loader{user};
-    std::vector<Report> reports;
-    explicit Load(const std::string& content, const NumberFormat& format = {}) : loader(user, format)
-    {
-        test::recordProgress(loader, reports);
-        TempFile file(content);
-        loader.loadfile(file.path());
-    }
-};
 
 TEST(FixedDataOverview, WritesNineteenLinesForOneAddressWithEveryElement)
 {

@@ -4,6 +4,7 @@
 
 #include "core/table/number_format.h"
 #include "core/table/table_errors.h"
+#include "support/expect_error.h"
 
 namespace kavro {
 namespace {
@@ -19,12 +20,8 @@ TEST(NumberFormat, ParsesOnlyTheLocalesSeparator)
     EXPECT_EQ(parseFloat("5.", dot), 5);
     for (const char* bad : {"12,50", "", " ", "abc", "1.2.3", "1 000", "1e", "--1", ".", "1e999"}) {
         SCOPED_TRACE(bad);
-        try {
-            parseFloat(bad, dot);
-            ADD_FAILURE() << "accepted";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.message(), "'" + std::string(bad) + "' is not a valid floating point value");
-        }
+        EXPECT_EQ(test::messageOf<EConvertError>([&] { parseFloat(bad, dot); }),
+                  "'" + std::string(bad) + "' is not a valid floating point value");
     }
     EXPECT_THROW(parseFloat("12.50", comma), EConvertError);
 }

@@ -5,6 +5,7 @@
 
 #include "core/table/audit_tables.h"
 #include "core/table/table_errors.h"
+#include "support/expect_error.h"
 
 namespace kavro {
 namespace {
@@ -114,12 +115,8 @@ TEST(Table, IntegerFieldReadsTextByItsRules)
     t.vtTransactPeriodNumber.setAsString("4");
     for (const char* bad : {"5 ", "1.5", "a", "2147483648", "4294967295", "-", " ", "0x"}) {
         SCOPED_TRACE(bad);
-        try {
-            t.vtTransactPeriodNumber.setAsString(bad);
-            ADD_FAILURE() << "accepted";
-        } catch (const EDatabaseError& e) {
-            EXPECT_EQ(e.message(), "'" + std::string(bad) + "' is not a valid integer value for field 'PeriodNumber'");
-        }
+        EXPECT_EQ(test::messageOf<EDatabaseError>([&] { t.vtTransactPeriodNumber.setAsString(bad); }),
+                  "'" + std::string(bad) + "' is not a valid integer value for field 'PeriodNumber'");
         EXPECT_EQ(t.vtTransactPeriodNumber.asString(), "4");  // left as it was
     }
 }

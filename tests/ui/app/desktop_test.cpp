@@ -3,24 +3,16 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "support/temp_file.h"
 #include "ui/app/main_window.h"
 
 namespace kavro {
 namespace {
 
 const std::string kExample = KAVRO_SOURCE_DIR "/examples/cafe-van-der-linden-2025.xaf";
-
-std::string writeFile(const std::string& name, const std::string& content)
-{
-    const std::string path = testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
 
 struct Desktop {
     TfmDataview data{NumberFormat{","}};
@@ -112,7 +104,8 @@ TEST(MainWindow, ShowsFailuresInTheErrorBoxAndStaysUsable)
     d.load("/nonexistent/file.xaf");
     ASSERT_EQ(d.errors.size(), 1u);
     EXPECT_EQ(d.errors[0], "Cannot open file \"/nonexistent/file.xaf\": No such file or directory\r\nLine: 0\r\n");
-    d.load(writeFile("other-root.xaf", "<auditfile/>"));
+    const test::TempFile otherRoot("<auditfile/>");
+    d.load(otherRoot.path());
     ASSERT_EQ(d.errors.size(), 2u);
     EXPECT_EQ(d.errors[1], "Interface not supported.");
     EXPECT_FALSE(d.main.cxProgressBar1->isVisible());
@@ -219,7 +212,8 @@ TEST(DataWindow, GridsKeepTheirColumnLayoutAcrossLoads)
 TEST(DataWindow, EmptyTransactionsShowACountOfZeroAndNoSums)
 {
     Desktop d;
-    d.load(writeFile("empty.xaf", "<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"/>"));
+    const test::TempFile empty("<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"/>");
+    d.load(empty.path());
     EXPECT_EQ(d.shown, 1);
     EXPECT_EQ(d.data.cxGrid3Footer->text(0), "");
     EXPECT_EQ(d.data.cxGrid3Footer->text(1), "");
