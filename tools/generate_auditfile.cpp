@@ -3,13 +3,21 @@
 // journal transactions over periods 0-12 with the odd period 55. The same seed and size give the
 // same file, byte for byte.
 //
-//   generate_auditfile [--seed N] (--transactions N | --size 100M|2G|BYTES) [--output FILE]
+// --inject-findings N writes a file whose check findings are known: N unbalanced transactions, N
+// lines with an unknown account and N with an unknown relation (each ID distinct), N transactions
+// dated outside the year (half of them on a day that does not exist), N with an unknown period, N
+// repeated transaction numbers and N lines with an invalid amount or amount type; with N > 0 the
+// declared counts and totals of the transactions and the opening balance are N (cents) too high.
+// Periods 0 and 55 are then listed, so that N = 0 gives a file on which every check is ok.
+//
+//   generate_auditfile [--seed N] (--transactions N | --size 100M|2G|BYTES) [--inject-findings N] [--output FILE]
 
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -222,7 +230,13 @@ struct Line {
     std::int64_t cents;
     bool debit;
     int vatPercent = -1;  // -1: no vat element
+    const char* invalidAmount = nullptr;  // written instead of the amount or type; the line is in no total
+    const char* invalidType = nullptr;
 };
+
+// The findings injected into single transactions, one kind per chosen transaction.
+enum class Finding { Unbalanced, UnknownAccount, UnknownRelation, DateOutsideYear, UnknownPeriod, RepeatedNumber,
+                     InvalidAmount, kKinds };
 
 struct Totals {
     std::uint64_t lines = 0;
@@ -235,6 +249,8 @@ struct Settings {
     std::uint64_t transactions = 0;
     std::uint64_t targetBytes = 0;
     std::string output;
+    bool inject = false;
+    std::uint64_t findings = 0;  // of each kind
 };
 
 class Generator {
@@ -277,6 +293,7 @@ public:
     {
         Settings sample = s;
         sample.transactions = 20000;
+        sample.findings = 0;  // a handful of findings do not change the size
         Generator g(sample);
         g.sumUp();
         Sink counter(nullptr);
@@ -377,6 +394,7 @@ private:
                                         "augustus", "september", "oktober", "november", "december"};
         static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         x.open("periods");
+        if (settings_.inject) extraPeriod(x, 0, "Openingsperiode 2025");
         for (int m = 1; m <= 12; ++m) {
             x.open("period");
             x.number("periodNumber", static_cast<std::uint64_t>(m));
@@ -385,14 +403,39 @@ private:
             x.text("endDatePeriod", "2025-" + twoDigits(m) + "-" + twoDigits(kDays[m - 1]));
             x.close("period");
         }
+        if (settings_.inject) extraPeriod(x, 55, "Correcties 2025");
         x.close("periods");
 
         openingBalance(x, r);
 
+        const auto wrong = static_cast<std::int64_t>(settings_.findings);  // declared totals off by this
         x.open("transactions");
-        x.number("linesCount", transactionTotals_.lines);
-        x.text("totalDebit", money(transactionTotals_.debit));
-        x.text("totalCredit", money(transactionTotals_.credit));
+        x.number("linesCount", transactionTotals_.lines + settings_.findings);
+        x.text("totalDebit", money(transactionTotals_.debit + wrong));
+        x.text("totalCredit", money(transactionTotals_.credit + wrong));
+    }
+
+    void extraPeriod(Xml& x, int number, const char* desc)
+    {
+        x.open("period");
+        x.number("periodNumber", static_cast<std::uint64_t>(number));
+        x.text("periodDesc", desc);
+        x.text("startDatePeriod", number == 0 ? "2025-01-01" : "2025-12-31");
+        x.text("endDatePeriod", number == 0 ? "2025-01-01" : "2025-12-31");
+        x.close("period");
+    }
+
+    // The finding injected into transaction `number` (1-based), if any, and which of its kind it is:
+    // the kinds take turns on transactions spread evenly over the file.
+    std::optional<std::pair<Finding, std::uint64_t>> injectedAt(std::uint64_t number) const
+    {
+        const std::uint64_t slots = settings_.findings * static_cast<std::uint64_t>(Finding::kKinds);
+        if (!slots) return std::nullopt;
+        const std::uint64_t stride = settings_.transactions / slots;
+        if ((number - 1) % stride != 0 || (number - 1) / stride >= slots) return std::nullopt;
+        const std::uint64_t slot = (number - 1) / stride;
+        const auto kinds = static_cast<std::uint64_t>(Finding::kKinds);
+        return std::pair(static_cast<Finding>(slot % kinds), slot / kinds);
     }
 
     void openingBalance(Xml& x, Random& r)
@@ -414,9 +457,10 @@ private:
         x.open("openingBalance");
         x.text("opBalDate", "2025-01-01");
         x.text("opBalDesc", "Beginbalans 2025");
-        x.number("linesCount", lines.size());
-        x.text("totalDebit", money(debit));
-        x.text("totalCredit", money(debit));
+        const auto wrong = static_cast<std::int64_t>(settings_.findings);
+        x.number("linesCount", lines.size() + settings_.findings);
+        x.text("totalDebit", money(debit + wrong));
+        x.text("totalCredit", money(debit + wrong));
         int nr = 1;
         for (const Line& l : lines) {
             x.open("obLine");
@@ -502,54 +546,86 @@ private:
                 lines = {{"4800", net, true}, {"0210", net, false}};
         }
 
+        // An injected finding changes only what it names; the random draws stay the same.
+        int writtenPeriod = period;
+        std::string trDate = date;
+        std::string unknownId;  // an injected unknown account or relation
+        const char* unknownRelation = nullptr;
+        int copies = 1;
+        if (const auto injected = injectedAt(number)) {
+            const auto [kind, k] = *injected;
+            switch (kind) {
+            case Finding::Unbalanced: lines[0].cents += 1; break;
+            case Finding::UnknownAccount:
+                unknownId = "ONB" + std::to_string(k + 1);
+                lines[0].account = unknownId.c_str();
+                break;
+            case Finding::UnknownRelation:
+                unknownId = "ONBREL" + std::to_string(k + 1);
+                unknownRelation = unknownId.c_str();
+                break;
+            case Finding::DateOutsideYear: trDate = k % 2 ? "2025-02-30" : "2024-12-31"; break;
+            case Finding::UnknownPeriod: writtenPeriod = 13; break;
+            case Finding::RepeatedNumber: copies = 2; break;
+            case Finding::InvalidAmount:
+                lines.push_back({lines[0].account, 100, true, -1, k % 2 ? "1E2" : nullptr, k % 2 ? nullptr : "d"});
+                break;
+            case Finding::kKinds: break;
+            }
+        }
+
         std::int64_t amount = 0;
         for (const Line& l : lines) amount += l.debit ? l.cents : 0;
-        x.open("transaction");
-        x.number("nr", number);
-        x.text("desc", desc);
-        x.number("periodNumber", static_cast<std::uint64_t>(period));
-        x.text("trDt", date);
-        x.text("amnt", money(amount));
-        x.text("amntTp", "D");
-        x.text("sourceID", r.pick(kFirstNames));
-        int nr = 1;
-        for (const Line& l : lines) {
-            x.open("trLine");
-            x.number("nr", static_cast<std::uint64_t>(nr++));
-            x.text("accID", l.account);
-            x.text("docRef", ref);
-            x.text("effDate", date);
+        for (int copy = 0; copy < copies; ++copy) {
+            x.open("transaction");
+            x.number("nr", number);
             x.text("desc", desc);
-            x.text("amnt", money(l.cents));
-            x.text("amntTp", l.debit ? "D" : "C");
-            if (journal.type[0] == 'S' || journal.type[0] == 'P') {
-                x.text("custSupID", rel.id);
-                x.text("invRef", ref);
+            x.number("periodNumber", static_cast<std::uint64_t>(writtenPeriod));
+            x.text("trDt", trDate);
+            x.text("amnt", money(amount));
+            x.text("amntTp", "D");
+            x.text("sourceID", r.pick(kFirstNames));
+            int nr = 1;
+            for (const Line& l : lines) {
+                x.open("trLine");
+                x.number("nr", static_cast<std::uint64_t>(nr++));
+                x.text("accID", l.account);
+                x.text("docRef", ref);
+                x.text("effDate", trDate);
+                x.text("desc", desc);
+                x.text("amnt", l.invalidAmount ? l.invalidAmount : money(l.cents));
+                x.text("amntTp", l.invalidType ? l.invalidType : l.debit ? "D" : "C");
+                const bool withRelation = journal.type[0] == 'S' || journal.type[0] == 'P';
+                if (unknownRelation && &l == &lines.front())
+                    x.text("custSupID", unknownRelation);
+                else if (withRelation)
+                    x.text("custSupID", rel.id);
+                if (withRelation) x.text("invRef", ref);
+                if (r.chance(20)) x.text("costID", "KP" + std::to_string(100 + r.below(20)));
+                if (r.chance(5)) {
+                    x.text("qntityID", "ST");
+                    x.number("qntity", 1 + r.below(500));
+                }
+                if (l.vatPercent >= 0) {
+                    x.open("vat");
+                    x.text("vatID", l.vatPercent == 21 ? "H" : l.vatPercent == 9 ? "L" : "0");
+                    x.text("vatPerc", std::to_string(l.vatPercent) + ".00");
+                    x.text("vatAmnt", money(l.cents * l.vatPercent / 100));
+                    x.text("vatAmntTp", l.debit ? "D" : "C");
+                    x.close("vat");
+                }
+                if (r.chance(3)) {
+                    x.open("currency");
+                    x.text("curCode", "USD");
+                    x.text("curAmnt", money(l.cents * 108 / 100));
+                    x.close("currency");
+                }
+                x.close("trLine");
+                ++totals.lines;
+                if (!l.invalidAmount && !l.invalidType) (l.debit ? totals.debit : totals.credit) += l.cents;
             }
-            if (r.chance(20)) x.text("costID", "KP" + std::to_string(100 + r.below(20)));
-            if (r.chance(5)) {
-                x.text("qntityID", "ST");
-                x.number("qntity", 1 + r.below(500));
-            }
-            if (l.vatPercent >= 0) {
-                x.open("vat");
-                x.text("vatID", l.vatPercent == 21 ? "H" : l.vatPercent == 9 ? "L" : "0");
-                x.text("vatPerc", std::to_string(l.vatPercent) + ".00");
-                x.text("vatAmnt", money(l.cents * l.vatPercent / 100));
-                x.text("vatAmntTp", l.debit ? "D" : "C");
-                x.close("vat");
-            }
-            if (r.chance(3)) {
-                x.open("currency");
-                x.text("curCode", "USD");
-                x.text("curAmnt", money(l.cents * 108 / 100));
-                x.close("currency");
-            }
-            x.close("trLine");
-            ++totals.lines;
-            (l.debit ? totals.debit : totals.credit) += l.cents;
+            x.close("transaction");
         }
-        x.close("transaction");
     }
 
     Settings settings_;
@@ -573,7 +649,7 @@ std::uint64_t parseSize(const char* text)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: generate_auditfile [--seed N] (--transactions N | --size 100M) [--output FILE]\n");
+    std::fprintf(stderr, "usage: generate_auditfile [--seed N] (--transactions N | --size 100M) [--inject-findings N] [--output FILE]\n");
     return 2;
 }
 
@@ -589,10 +665,15 @@ int main(int argc, char** argv)
         else if (arg == "--transactions") s.transactions = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--size") s.targetBytes = parseSize(argv[++i]);
         else if (arg == "--output") s.output = argv[++i];
+        else if (arg == "--inject-findings") s.inject = true, s.findings = std::strtoull(argv[++i], nullptr, 10);
         else return usage();
     }
     if (!s.transactions && !s.targetBytes) return usage();
     if (s.targetBytes) s.transactions = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(s.targetBytes / Generator::bytesPerTransaction(s)));
+    if (s.findings > s.transactions / static_cast<std::uint64_t>(Finding::kKinds)) {
+        std::fprintf(stderr, "generate_auditfile: too few transactions for %" PRIu64 " findings of each kind\n", s.findings);
+        return 2;
+    }
 
     std::FILE* out = s.output.empty() ? stdout : std::fopen(s.output.c_str(), "wb");
     if (!out) {
