@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/checks/audit_checks.h"
 #include "core/table/audit_tables.h"
 #include "core/document/auditfile.h"
 #include "core/loader/load_user.h"
@@ -33,6 +34,9 @@ public:
 
     // The overview lines: the fixed data, then the period totals.
     std::vector<std::string> Mdata;
+    // The audit checks of the last completed load, in their fixed order; empty after a load that
+    // was declined, stopped or failed.
+    std::vector<CheckResult> checkResults;
 
     // Progress: the stage's name, its number of items and the position reached (1-based).
     std::string StypeLoad;
@@ -50,8 +54,11 @@ private:
     void loadJournals(const IXMLAuditfile& root);
     void ConvertAmount();
     void checkPeriods();
+    void feedFiscalYearAndPeriods(const IXMLAuditfile& root);
 
     LoadUser& user_;
+    // Fed by the stages during a load; null outside one.
+    AuditChecks* checks_ = nullptr;
 };
 
 }  // namespace kavro

@@ -8,6 +8,12 @@
 #include "core/loader/audit_loader.h"
 
 namespace kavro {
+namespace {
+
+// The control totals an openingBalance or transactions element declares, for the checks.
+constexpr std::array<std::string_view, 3> kDeclaredTotalsTags = {"linesCount", "totalDebit", "totalCredit"};
+
+}  // namespace
 
 void AuditLoader::ConvertAmount()
 {
@@ -23,7 +29,12 @@ void AuditLoader::ConvertAmount()
 
 void AuditLoader::loadOpeningBalance(const IXMLAuditfile& root)
 {
-    const auto lines = root.company().openingBalance().obLine();
+    const auto openingBalance = root.company().openingBalance();
+    if (openingBalance.exists()) {
+        const auto declared = openingBalance.childTexts(kDeclaredTotalsTags);
+        checks_->onOpeningBalance(declared.tryAt(0), declared.tryAt(1), declared.tryAt(2));
+    }
+    const auto lines = openingBalance.obLine();
     MaxNr = lines.count();
     StypeLoad = "Openings balans";
     for (int i = 0; i < MaxNr; ++i) {
@@ -35,10 +46,15 @@ void AuditLoader::loadOpeningBalance(const IXMLAuditfile& root)
         vtTransactjourAmnt.setAsString("0");
         vtTransactjourAmntTp.setAsString("D");
         vtTransactPeriodNumber.setAsString("0");
-        vtTransactNr.setAsString("OP" + std::string(line.nr()));
-        vtTransactAccID.setAsString(line.accID());
-        vtTransactAmnt.setAsString(line.amnt());
-        vtTransactAmntTp.setAsString(line.amntTp());
+        const std::string_view nr = line.nr();
+        vtTransactNr.setAsString("OP" + std::string(nr));
+        const std::string_view accID = line.accID();
+        vtTransactAccID.setAsString(accID);
+        const std::string_view amnt = line.amnt();
+        vtTransactAmnt.setAsString(amnt);
+        const std::string_view amntTp = line.amntTp();
+        vtTransactAmntTp.setAsString(amntTp);
+        checks_->onOpeningBalanceLine(nr, accID, amnt, amntTp);
         ConvertAmount();
         vtTransact.Post();
     }
@@ -47,9 +63,10 @@ void AuditLoader::loadOpeningBalance(const IXMLAuditfile& root)
 namespace {
 
 // The values of a transaction and of a line, each read in one pass over the element's children.
-enum TransactionText { kTrDesc, kTrPeriodNumber, kTrAmnt, kTrAmntTp, kTrSourceID, kTransactionTexts };
-constexpr std::array<std::string_view, kTransactionTexts> kTransactionTags = {"desc", "periodNumber", "amnt", "amntTp",
-                                                                              "sourceID"};
+enum TransactionText { kTrNr, kTrDesc, kTrPeriodNumber, kTrDt, kTrAmnt, kTrAmntTp, kTrSourceID, kTransactionTexts };
+constexpr std::array<std::string_view, kTransactionTexts> kTransactionTags = {"nr",   "desc",   "periodNumber", "trDt",
+                                                                              "amnt", "amntTp", "sourceID"};
+constexpr std::array<std::string_view, 1> kJournalTags = {"jrnID"};
 enum LineText {
     kNr, kAccID, kEffDate, kDesc, kAmnt, kAmntTp, kCustSupID, kInvRef, kCostID, kProdID, kProjID, kArtGrpID, kQntityID,
     kQntity, kLineTexts
@@ -73,11 +90,17 @@ std::optional<std::uint32_t> signedFieldValue(std::optional<std::string_view> te
 
 void AuditLoader::loadJournals(const IXMLAuditfile& root)
 {
-    const auto journals = root.company().transactions().journal();
+    const auto transactionsElement = root.company().transactions();
+    if (transactionsElement.exists()) {
+        const auto declared = transactionsElement.childTexts(kDeclaredTotalsTags);
+        checks_->onTransactions(declared.tryAt(0), declared.tryAt(1), declared.tryAt(2));
+    }
+    const auto journals = transactionsElement.journal();
     MaxNr = journals.count();
     StypeLoad = "Journalen";
     for (int i = 0; i < MaxNr; ++i) {
         const auto journal = journals.item(i);
+        checks_->onJournal(journal.childTexts(kJournalTags).tryAt(0));
         const auto transactions = journal.transaction();
         const int transactionCount = transactions.count();
         bool journalNamed = false;  // StypeLoad is "Journaal " + desc from the journal's first line on
@@ -85,10 +108,12 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
             const auto transaction = transactions.item(j);
             const auto lines = transaction.trLine();
             const int lineCount = lines.count();
-            // The transaction's values are the same for each of its lines; they are read at its
-            // first line, where a reading per line would meet them (and their failures) first.
-            IXMLNode::ChildTexts<kTransactionTexts> tr;
-            std::optional<std::uint32_t> period;
+            // The transaction's values are the same for each of its lines: read once. A value the
+            // model refuses fails the load only where a line writes it (at() below), as a reading
+            // per line would.
+            const auto tr = transaction.childTexts(kTransactionTags);
+            const std::optional<std::uint32_t> period = signedFieldValue(tr.tryAt(kTrPeriodNumber));
+            checks_->onTransaction(tr.tryAt(kTrNr), tr.tryAt(kTrDt), tr.tryAt(kTrPeriodNumber));
             for (int k = 0; k < lineCount; ++k) {
                 if (!journalNamed) {
                     StypeLoad = "Journaal " + std::string(journal.desc());
@@ -98,10 +123,6 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
                 report();
                 const auto line = lines.item(k);
                 vtTransact.Insert();
-                if (k == 0) {
-                    tr = transaction.childTexts(kTransactionTags);
-                    period = signedFieldValue(tr.tryAt(kTrPeriodNumber));
-                }
                 const auto texts = line.childTexts(kLineTags);
                 vtTransactjourdesc.setAsString(tr.at(kTrDesc));
                 if (period) vtTransactPeriodNumber.setAsString(std::to_string(*period));  // guarded, see above
@@ -124,6 +145,8 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
                 // Guarded the same way: without a readable quantity the field stays without value.
                 if (const auto quantity = texts.tryAt(kQntity); quantity && !quantity->empty())
                     if (const auto value = parseUInt32(*quantity)) vtTransactQntity.setAsString(std::to_string(*value));
+                checks_->onTransactionLine(texts.tryAt(kNr), texts.tryAt(kAccID), texts.tryAt(kAmnt), texts.tryAt(kAmntTp),
+                                           texts.tryAt(kCustSupID));
                 ConvertAmount();
                 vtTransact.Post();
             }

@@ -1,6 +1,7 @@
 // loadfile and load: the order of the steps, the confirmation, and the display updates switched
 // off for the whole fill and back on whatever happens.
 
+#include <array>
 #include <utility>
 
 #include "core/loader/audit_loader.h"
@@ -36,15 +37,36 @@ void AuditLoader::loadfile(const std::string& fileName)
     load(OpenAuditfileDocument(fileName));
 }
 
+void AuditLoader::feedFiscalYearAndPeriods(const IXMLAuditfile& root)
+{
+    static constexpr std::array<std::string_view, 2> kDates = {"startDate", "endDate"};
+    static constexpr std::array<std::string_view, 1> kPeriodNumber = {"periodNumber"};
+    const auto dates = root.header().childTexts(kDates);
+    checks_->onFiscalYear(dates.tryAt(0), dates.tryAt(1));
+    const auto periods = root.company().periods();
+    for (int i = 0, n = periods.count(); i < n; ++i) checks_->onPeriod(periods.item(i).childTexts(kPeriodNumber).tryAt(0));
+}
+
 void AuditLoader::load(IXMLAuditfile&& document)
 {
     Mdata.clear();
+    checkResults.clear();
+    std::vector<CheckResult> results;
     {
         // The document is needed by the stages only: it is released before the data is shown, so
         // a big file's tree does not stay in memory while the user looks at the tables.
         const IXMLAuditfile root = std::move(document);
         if (!user_.confirmLoad(confirmationText(root))) return;
         writeFixedDataOverview(root);
+        // The checks ride on the stages' walks; they never throw, and their results are kept only
+        // when every stage has run.
+        AuditChecks checks;
+        checks_ = &checks;
+        const struct Detach {
+            AuditChecks*& checks;
+            ~Detach() { checks = nullptr; }
+        } detach{checks_};
+        feedFiscalYearAndPeriods(root);
 
         vtLedgers.DisableControls();
         vtDebCred.DisableControls();
@@ -63,12 +85,14 @@ void AuditLoader::load(IXMLAuditfile&& document)
             loadOpeningBalance(root);
             loadJournals(root);
             checkPeriods();
+            results = checks.finish();  // while the document, which the checks read, is open
         } catch (...) {
             enableControls();
             throw;
         }
         enableControls();
     }
+    checkResults = std::move(results);
     user_.showData();
 }
 

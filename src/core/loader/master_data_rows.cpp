@@ -15,7 +15,9 @@ void AuditLoader::loadLedgerAccounts(const IXMLAuditfile& root)
         report();
         const auto account = accounts.item(i);
         vtLedgers.Insert();
-        vtLedgersid.setAsString(account.accID());
+        const std::string_view accID = account.accID();
+        vtLedgersid.setAsString(accID);
+        checks_->onLedgerAccount(accID);
         vtLedgersdesc.setAsString(account.accDesc());
         vtLedgersType.setAsString(account.accTp());
         vtLedgers.Post();
@@ -71,7 +73,9 @@ void AuditLoader::loadCustomersAndSuppliers(const IXMLAuditfile& root)
         report();
         const auto r = relations.item(i);
         vtDebCred.Insert();
-        vtDebCredCustSupID.setAsString(r.custSupID());
+        const std::string_view custSupID = r.custSupID();
+        vtDebCredCustSupID.setAsString(custSupID);
+        checks_->onRelation(custSupID);
         vtDebCredCustSupName.setAsString(r.custSupName());
         vtDebCredContact.setAsString(r.contact());
         vtDebCredTelephone.setAsString(r.telephone());
