@@ -2,6 +2,7 @@
 
 #include "ui/grid/custom_filter_dialog.h"
 #include "ui/grid/filter_builder.h"
+#include "ui/grid/filter_header.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListView>
+#include <QPushButton>
 #include <QStringListModel>
 #include <QMenu>
 #include <QVBoxLayout>
