@@ -31,18 +31,6 @@ const QString kNonBlanks = QStringLiteral("(NonBlanks)");
 // Work on this many rows or more shows a busy cursor.
 constexpr int kBusyRows = 100000;
 
-struct BusyCursor {
-    explicit BusyCursor(bool busy) : busy_(busy)
-    {
-        if (busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor()
-    {
-        if (busy_) QApplication::restoreOverrideCursor();
-    }
-    bool busy_;
-};
-
 }  // namespace
 
 DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QWidget(parent), model_(model)
@@ -111,7 +99,7 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
         updateFilterBar();
     });
     connect(filterEnabled_, &QCheckBox::toggled, this, [this](bool on) {
-        BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+        const BusyCursor busy = busyCursor();
         if (!on) {
             switchedOff_ = model_.grid().filters();
             switchedOffExpression_ = model_.grid().filterExpression();
@@ -200,7 +188,7 @@ void DataGrid::groupBy(int column)
     std::vector<int> levels = model_.grid().grouping();
     if (column < 0 || column >= model_.columnCount() || std::find(levels.begin(), levels.end(), column) != levels.end()) return;
     levels.push_back(column);
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    const BusyCursor busy = busyCursor();
     view_->setColumnHidden(column, true);
     model_.setGrouping(levels);
 }
@@ -211,7 +199,7 @@ void DataGrid::ungroup(int column)
     const auto it = std::find(levels.begin(), levels.end(), column);
     if (it == levels.end()) return;
     levels.erase(it);
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    const BusyCursor busy = busyCursor();
     view_->setColumnHidden(column, false);
     model_.setGrouping(levels);
 }
@@ -221,8 +209,13 @@ void DataGrid::toggleGroup(int displayRow)
     const auto& grid = model_.grid();
     if (displayRow < 0 || displayRow >= grid.displayCount() || !grid.display(displayRow).isGroup) return;
     const bool isExpanded = grid.expanded(grid.groups()[grid.display(displayRow).index]);
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    const BusyCursor busy = busyCursor();
     model_.setExpanded(displayRow, !isExpanded);
+}
+
+BusyCursor DataGrid::busyCursor() const
+{
+    return BusyCursor(model_.rows().rowCount() >= kBusyRows);
 }
 
 void DataGrid::afterReload()
@@ -260,7 +253,7 @@ void DataGrid::headerClicked(int column)
 {
     const bool again = model_.grid().sortColumn() == column;
     const bool ascending = again ? !model_.grid().sortAscending() : true;
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    const BusyCursor busy = busyCursor();
     model_.sortBy(column, ascending);
     view_->horizontalHeader()->setSortIndicatorShown(true);
     view_->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -286,7 +279,7 @@ void DataGrid::remember(int column, const QString& value)
 
 void DataGrid::chooseFilterEntry(int column, const QString& entry)
 {
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    const BusyCursor busy = busyCursor();
     if (!filterEnabled_->isChecked()) {
         // Choosing a filter while they are switched off switches them on again.
         for (auto& [c, f] : switchedOff_) model_.setFilter(c, f);
@@ -379,7 +372,7 @@ void DataGrid::openFilterBuilder()
 
 void DataGrid::applyBuiltFilter(const FilterNode& filter)
 {
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    const BusyCursor busy = busyCursor();
     switchedOff_.clear();
     switchedOffExpression_.reset();
     filterEnabled_->blockSignals(true);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 
+#include "ui/grid/busy_cursor.h"
 #include "ui/grid/grid_table_view.h"
 #include "ui/grid/group_panel.h"
 #include "ui/grid/table_grid_model.h"
@@ -60,6 +61,8 @@ public:
 private:
     void headerClicked(int column);
     void afterReload();
+    // The busy cursor while the grid reorders a large table; none for a small one.
+    BusyCursor busyCursor() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void openFilterDropDown(int column, const QPoint& at);
     void openCustomFilter(int column);

@@ -1,6 +1,6 @@
 // The grid over a table, offscreen: model checks, sorting by a header click, the filter
 // drop-down with its last-used values, the filter bar, the footer over the rows let through,
-// copying, the column chooser and row sizing.
+// copying, the column chooser and row sizing; the busy cursor's guard.
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
+#include "ui/grid/busy_cursor.h"
 #include "ui/grid/data_grid.h"
 #include "ui/grid/filter_builder.h"
 #include "ui/grid/summary_footer.h"
@@ -238,6 +240,28 @@ TEST(Grid, FilterBuilderCombinesConditionsOverSeveralColumns)
     f.grid.applyBuiltFilter(roundTrip.filter());
     EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3");
     EXPECT_EQ(f.grid.filterText(), "AccID = '1300' AND (AmtD is greater than '100' OR Nr = '3')");
+}
+
+TEST(BusyCursor, ShowsTheWaitCursorForItsScopeAndTakesItAwayOnAnException)
+{
+    {
+        const BusyCursor outer;
+        {
+            const BusyCursor inner;
+        }
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);  // the outer guard's is still up
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_THROW(
+        [] {
+            const BusyCursor busy;
+            throw std::runtime_error("work failed");
+        }(),
+        std::runtime_error);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const BusyCursor notBusy(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
