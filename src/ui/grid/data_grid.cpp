@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -92,9 +93,7 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     bar->addWidget(customize);
     connect(customize, &QPushButton::clicked, this, &DataGrid::openFilterBuilder);
     connect(clear, &QPushButton::clicked, this, [this] {
-        switchedOff_.clear();
-        switchedOffExpression_.reset();
-        filterEnabled_->setChecked(true);
+        switchFiltersOn(false);
         model_.clearFilters();
         updateFilterBar();
     });
@@ -105,10 +104,7 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
             switchedOffExpression_ = model_.grid().filterExpression();
             model_.clearFilters();
         } else {
-            for (auto& [column, f] : switchedOff_) model_.setFilter(column, f);
-            if (switchedOffExpression_) model_.setFilterExpression(switchedOffExpression_);
-            switchedOff_.clear();
-            switchedOffExpression_.reset();
+            switchFiltersOn(true);
         }
         updateFilterBar();
     });
@@ -280,16 +276,8 @@ void DataGrid::remember(int column, const QString& value)
 void DataGrid::chooseFilterEntry(int column, const QString& entry)
 {
     const BusyCursor busy = busyCursor();
-    if (!filterEnabled_->isChecked()) {
-        // Choosing a filter while they are switched off switches them on again.
-        for (auto& [c, f] : switchedOff_) model_.setFilter(c, f);
-        if (switchedOffExpression_) model_.setFilterExpression(switchedOffExpression_);
-    }
-    switchedOff_.clear();
-    switchedOffExpression_.reset();
-    filterEnabled_->blockSignals(true);
-    filterEnabled_->setChecked(true);
-    filterEnabled_->blockSignals(false);
+    // Choosing a filter while they are switched off switches them on again.
+    switchFiltersOn(!filterEnabled_->isChecked());
     if (entry == kAll) {
         model_.clearFilter(column);
     } else if (entry == kCustom) {
@@ -373,14 +361,22 @@ void DataGrid::openFilterBuilder()
 void DataGrid::applyBuiltFilter(const FilterNode& filter)
 {
     const BusyCursor busy = busyCursor();
-    switchedOff_.clear();
-    switchedOffExpression_.reset();
-    filterEnabled_->blockSignals(true);
-    filterEnabled_->setChecked(true);
-    filterEnabled_->blockSignals(false);
+    switchFiltersOn(false);
     model_.clearFilters();
     if (!filter.children.empty()) model_.setFilterExpression(filter);
     updateFilterBar();
+}
+
+void DataGrid::switchFiltersOn(bool restore)
+{
+    if (restore) {
+        for (const auto& [column, f] : switchedOff_) model_.setFilter(column, f);
+        if (switchedOffExpression_) model_.setFilterExpression(switchedOffExpression_);
+    }
+    switchedOff_.clear();
+    switchedOffExpression_.reset();
+    const QSignalBlocker quiet(filterEnabled_);
+    filterEnabled_->setChecked(true);
 }
 
 void DataGrid::updateFilterBar()

@@ -66,6 +66,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void openFilterDropDown(int column, const QPoint& at);
     void openCustomFilter(int column);
+    // Ticks the filter bar's check box again (without its toggle handler) and forgets the filters
+    // kept while it was off, first putting them back in force when `restore`.
+    void switchFiltersOn(bool restore);
     void updateFilterBar();
     void remember(int column, const QString& value);
     QStringList columnCaptions() const;

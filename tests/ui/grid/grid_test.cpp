@@ -1,9 +1,10 @@
 // The grid over a table, offscreen: model checks, sorting by a header click, the filter
-// drop-down with its last-used values, the filter bar, the footer over the rows let through,
-// copying, the column chooser and row sizing; the busy cursor's guard.
+// drop-down with its last-used values, the filter bar and its switch, the footer over the rows
+// let through, copying, the column chooser and row sizing; the busy cursor's guard.
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -101,6 +102,55 @@ TEST(Grid, FiltersFromTheDropDownAndTheFooterFollows)
     EXPECT_EQ(f.model.rowCount(), 0);
     EXPECT_EQ(f.footer->text(0), "");   // a sum over no rows is empty
     EXPECT_EQ(f.footer->text(1), "0");
+}
+
+TEST(Grid, TheFilterBarSwitchesTheFiltersOffAndOnAgain)
+{
+    Fixture f;
+    using Op = FilterCondition::Op;
+    f.grid.applyBuiltFilter({true, false, {{false, false, {}, f.t.vtTransactAmtD.index(), {Op::Greater, "50"}}}, -1, {}});
+    f.grid.chooseFilterEntry(f.t.vtTransactAccID.index(), "1300");
+    const QString both = "AccID = '1300' AND AmtD is greater than '50'";
+    ASSERT_EQ(f.grid.filterText(), both);
+    ASSERT_EQ(f.column(f.t.vtTransactNr), "1 3");
+    auto* on = f.grid.filterBar()->findChild<QCheckBox*>();
+    QPushButton* clear = nullptr;
+    for (auto* b : f.grid.filterBar()->findChildren<QPushButton*>())
+        if (b->text() == "✕") clear = b;
+    ASSERT_NE(on, nullptr);
+    ASSERT_NE(clear, nullptr);
+
+    on->setChecked(false);  // every row shows; the bar still tells the filter kept
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 2 3 4 5");
+    EXPECT_EQ(f.grid.filterText(), both);
+    EXPECT_FALSE(f.grid.filterBar()->isHidden());
+    on->setChecked(true);
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3");
+
+    // A filter chosen while they are off switches the kept ones back on beside it.
+    on->setChecked(false);
+    f.grid.chooseFilterEntry(f.t.vtTransactNr.index(), "3");
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "3");
+    EXPECT_EQ(f.grid.filterText(), "Nr = '3' AND AccID = '1300' AND AmtD is greater than '50'");
+
+    // Clearing while off forgets them: ticking the box again brings nothing back.
+    on->setChecked(false);
+    clear->click();
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_TRUE(f.grid.filterBar()->isHidden());
+    on->setChecked(false);
+    on->setChecked(true);
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 2 3 4 5");
+    EXPECT_EQ(f.grid.filterText(), "");
+
+    // A built filter applied while they are off replaces them.
+    f.grid.chooseFilterEntry(f.t.vtTransactAccID.index(), "8000");
+    on->setChecked(false);
+    f.grid.applyBuiltFilter({true, false, {{false, false, {}, f.t.vtTransactNr.index(), {Op::Equals, "4"}}}, -1, {}});
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "4");
+    EXPECT_EQ(f.grid.filterText(), "Nr = '4'");
 }
 
 TEST(Grid, KeepsSortAndFilterWhenTheTableIsReloaded)
