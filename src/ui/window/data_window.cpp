@@ -48,17 +48,14 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     cxGrid2DBTableView1 = cxGrid2->view();
     cxGrid3DBTableView1 = cxGrid3->view();
     cxGrid2DBTableView1->setColumnWidth(loader_.vtLedgersType.index(), 56);
-    // Group rows of the transactions show the sums of Amtc and AmtD and the number of rows.
-    dsTransact->setGroupSummaries({{false, loader_.vtTransactAmtc.index()},
-                                   {false, loader_.vtTransactAmtD.index()},
-                                   {true, loader_.vtTransactNr.index()}});
-
-    // Footer of the transactions grid: sum of Amtc, sum of AmtD, number of rows (under Nr).
+    // The transactions' group rows and footer show the sums of Amtc and AmtD and the number of
+    // rows (in the footer under Nr).
+    const std::vector<ColumnSummary> transactSummaries = {{ColumnSummary::Kind::Sum, loader_.vtTransactAmtc.index()},
+                                                          {ColumnSummary::Kind::Sum, loader_.vtTransactAmtD.index()},
+                                                          {ColumnSummary::Kind::Count, loader_.vtTransactNr.index()}};
+    dsTransact->setGroupSummaries(transactSummaries);
     cxGrid3Footer = new SummaryFooter(*dsTransact, *cxGrid3DBTableView1, *cxGrid3DBTableView1->horizontalHeader(),
-                                      {{SummaryFooter::Kind::Sum, loader_.vtTransactAmtc.index()},
-                                       {SummaryFooter::Kind::Sum, loader_.vtTransactAmtD.index()},
-                                       {SummaryFooter::Kind::Count, loader_.vtTransactNr.index()}},
-                                      TabSheet1);
+                                      transactSummaries, TabSheet1);
     cxGrid3Footer->setObjectName("cxGrid3DBTableView1Footer");
     cxGrid3->setFooter(cxGrid3Footer);
 

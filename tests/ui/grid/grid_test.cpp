@@ -30,8 +30,9 @@ namespace {
 struct Fixture {
     AuditTables t{NumberFormat{","}};
     TableGridModel model{t.vtTransact};
-    bool summaries = (model.setGroupSummaries({{false, t.vtTransactAmtc.index()}, {false, t.vtTransactAmtD.index()},
-                                               {true, t.vtTransactNr.index()}}),
+    bool summaries = (model.setGroupSummaries({{ColumnSummary::Kind::Sum, t.vtTransactAmtc.index()},
+                                               {ColumnSummary::Kind::Sum, t.vtTransactAmtD.index()},
+                                               {ColumnSummary::Kind::Count, t.vtTransactNr.index()}}),
                       true);
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
     DataGrid grid{model, {.rowIndicator = true, .rowSizing = true}};
@@ -40,8 +41,8 @@ struct Fixture {
     Fixture()
     {
         footer = new SummaryFooter(model, *grid.view(), *grid.view()->horizontalHeader(),
-                                   {{SummaryFooter::Kind::Sum, t.vtTransactAmtD.index()},
-                                    {SummaryFooter::Kind::Count, t.vtTransactNr.index()}});
+                                   {{ColumnSummary::Kind::Sum, t.vtTransactAmtD.index()},
+                                    {ColumnSummary::Kind::Count, t.vtTransactNr.index()}});
         grid.setFooter(footer);
         grid.resize(800, 400);
         grid.show();
