@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QHBoxLayout>
@@ -150,11 +149,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
                 QMouseEvent release(QEvent::MouseButtonRelease, headerPressedAt_, e->globalPosition(), Qt::LeftButton,
                                     Qt::NoButton, Qt::NoModifier);
                 QApplication::sendEvent(header->viewport(), &release);
-                auto* drag = new QDrag(header);
-                auto* mime = new QMimeData;
-                mime->setData(GroupPanel::kColumnMime, QByteArray::number(column));
-                drag->setMimeData(mime);
-                drag->exec(Qt::MoveAction);
+                GroupPanel::dragColumn(header, GroupPanel::kColumnMime, column);
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonRelease) {
@@ -184,9 +179,7 @@ void DataGrid::groupBy(int column)
     std::vector<int> levels = model_.grid().grouping();
     if (column < 0 || column >= model_.columnCount() || std::find(levels.begin(), levels.end(), column) != levels.end()) return;
     levels.push_back(column);
-    const BusyCursor busy = busyCursor();
-    view_->setColumnHidden(column, true);
-    model_.setGrouping(levels);
+    regroup(std::move(levels), column, true);
 }
 
 void DataGrid::ungroup(int column)
@@ -195,9 +188,14 @@ void DataGrid::ungroup(int column)
     const auto it = std::find(levels.begin(), levels.end(), column);
     if (it == levels.end()) return;
     levels.erase(it);
+    regroup(std::move(levels), column, false);
+}
+
+void DataGrid::regroup(std::vector<int> levels, int column, bool grouped)
+{
     const BusyCursor busy = busyCursor();
-    view_->setColumnHidden(column, false);
-    model_.setGrouping(levels);
+    view_->setColumnHidden(column, grouped);
+    model_.setGrouping(std::move(levels));
 }
 
 void DataGrid::toggleGroup(int displayRow)

@@ -60,6 +60,8 @@ public:
 
 private:
     void headerClicked(int column);
+    // Groups by these levels; `column`, grouped or ungrouped, leaves the header row or comes back.
+    void regroup(std::vector<int> levels, int column, bool grouped);
     void afterReload();
     // The busy cursor while the grid reorders a large table; none for a small one.
     BusyCursor busyCursor() const;
