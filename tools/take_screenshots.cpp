@@ -11,6 +11,7 @@
 
 #include "ui/app/main_window.h"
 #include "ui/grid/filter_builder.h"
+#include "ui/grid/filter_header.h"
 #include "locale/locale_format.h"
 
 int main(int argc, char** argv)

@@ -2,17 +2,19 @@
 
 #include "ui/grid/custom_filter_dialog.h"
 #include "ui/grid/filter_builder.h"
+#include "ui/grid/filter_header.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListView>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -28,18 +30,6 @@ const QString kNonBlanks = QStringLiteral("(NonBlanks)");
 
 // Work on this many rows or more shows a busy cursor.
 constexpr int kBusyRows = 100000;
-
-struct BusyCursor {
-    explicit BusyCursor(bool busy) : busy_(busy)
-    {
-        if (busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor()
-    {
-        if (busy_) QApplication::restoreOverrideCursor();
-    }
-    bool busy_;
-};
 
 }  // namespace
 
@@ -102,23 +92,18 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     bar->addWidget(customize);
     connect(customize, &QPushButton::clicked, this, &DataGrid::openFilterBuilder);
     connect(clear, &QPushButton::clicked, this, [this] {
-        switchedOff_.clear();
-        switchedOffExpression_.reset();
-        filterEnabled_->setChecked(true);
+        switchFiltersOn(false);
         model_.clearFilters();
         updateFilterBar();
     });
     connect(filterEnabled_, &QCheckBox::toggled, this, [this](bool on) {
-        BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+        const BusyCursor busy = busyCursor();
         if (!on) {
             switchedOff_ = model_.grid().filters();
             switchedOffExpression_ = model_.grid().filterExpression();
             model_.clearFilters();
         } else {
-            for (auto& [column, f] : switchedOff_) model_.setFilter(column, f);
-            if (switchedOffExpression_) model_.setFilterExpression(switchedOffExpression_);
-            switchedOff_.clear();
-            switchedOffExpression_.reset();
+            switchFiltersOn(true);
         }
         updateFilterBar();
     });
@@ -164,11 +149,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
                 QMouseEvent release(QEvent::MouseButtonRelease, headerPressedAt_, e->globalPosition(), Qt::LeftButton,
                                     Qt::NoButton, Qt::NoModifier);
                 QApplication::sendEvent(header->viewport(), &release);
-                auto* drag = new QDrag(header);
-                auto* mime = new QMimeData;
-                mime->setData(GroupPanel::kColumnMime, QByteArray::number(column));
-                drag->setMimeData(mime);
-                drag->exec(Qt::MoveAction);
+                GroupPanel::dragColumn(header, GroupPanel::kColumnMime, column);
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonRelease) {
@@ -198,9 +179,7 @@ void DataGrid::groupBy(int column)
     std::vector<int> levels = model_.grid().grouping();
     if (column < 0 || column >= model_.columnCount() || std::find(levels.begin(), levels.end(), column) != levels.end()) return;
     levels.push_back(column);
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
-    view_->setColumnHidden(column, true);
-    model_.setGrouping(levels);
+    regroup(std::move(levels), column, true);
 }
 
 void DataGrid::ungroup(int column)
@@ -209,9 +188,14 @@ void DataGrid::ungroup(int column)
     const auto it = std::find(levels.begin(), levels.end(), column);
     if (it == levels.end()) return;
     levels.erase(it);
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
-    view_->setColumnHidden(column, false);
-    model_.setGrouping(levels);
+    regroup(std::move(levels), column, false);
+}
+
+void DataGrid::regroup(std::vector<int> levels, int column, bool grouped)
+{
+    const BusyCursor busy = busyCursor();
+    view_->setColumnHidden(column, grouped);
+    model_.setGrouping(std::move(levels));
 }
 
 void DataGrid::toggleGroup(int displayRow)
@@ -219,8 +203,13 @@ void DataGrid::toggleGroup(int displayRow)
     const auto& grid = model_.grid();
     if (displayRow < 0 || displayRow >= grid.displayCount() || !grid.display(displayRow).isGroup) return;
     const bool isExpanded = grid.expanded(grid.groups()[grid.display(displayRow).index]);
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    const BusyCursor busy = busyCursor();
     model_.setExpanded(displayRow, !isExpanded);
+}
+
+BusyCursor DataGrid::busyCursor() const
+{
+    return BusyCursor(model_.rows().rowCount() >= kBusyRows);
 }
 
 void DataGrid::afterReload()
@@ -258,7 +247,7 @@ void DataGrid::headerClicked(int column)
 {
     const bool again = model_.grid().sortColumn() == column;
     const bool ascending = again ? !model_.grid().sortAscending() : true;
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
+    const BusyCursor busy = busyCursor();
     model_.sortBy(column, ascending);
     view_->horizontalHeader()->setSortIndicatorShown(true);
     view_->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -284,17 +273,9 @@ void DataGrid::remember(int column, const QString& value)
 
 void DataGrid::chooseFilterEntry(int column, const QString& entry)
 {
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
-    if (!filterEnabled_->isChecked()) {
-        // Choosing a filter while they are switched off switches them on again.
-        for (auto& [c, f] : switchedOff_) model_.setFilter(c, f);
-        if (switchedOffExpression_) model_.setFilterExpression(switchedOffExpression_);
-    }
-    switchedOff_.clear();
-    switchedOffExpression_.reset();
-    filterEnabled_->blockSignals(true);
-    filterEnabled_->setChecked(true);
-    filterEnabled_->blockSignals(false);
+    const BusyCursor busy = busyCursor();
+    // Choosing a filter while they are switched off switches them on again.
+    switchFiltersOn(!filterEnabled_->isChecked());
     if (entry == kAll) {
         model_.clearFilter(column);
     } else if (entry == kCustom) {
@@ -377,15 +358,23 @@ void DataGrid::openFilterBuilder()
 
 void DataGrid::applyBuiltFilter(const FilterNode& filter)
 {
-    BusyCursor busy(model_.rows().rowCount() >= kBusyRows);
-    switchedOff_.clear();
-    switchedOffExpression_.reset();
-    filterEnabled_->blockSignals(true);
-    filterEnabled_->setChecked(true);
-    filterEnabled_->blockSignals(false);
+    const BusyCursor busy = busyCursor();
+    switchFiltersOn(false);
     model_.clearFilters();
     if (!filter.children.empty()) model_.setFilterExpression(filter);
     updateFilterBar();
+}
+
+void DataGrid::switchFiltersOn(bool restore)
+{
+    if (restore) {
+        for (const auto& [column, f] : switchedOff_) model_.setFilter(column, f);
+        if (switchedOffExpression_) model_.setFilterExpression(switchedOffExpression_);
+    }
+    switchedOff_.clear();
+    switchedOffExpression_.reset();
+    const QSignalBlocker quiet(filterEnabled_);
+    filterEnabled_->setChecked(true);
 }
 
 void DataGrid::updateFilterBar()

@@ -6,48 +6,17 @@
 // indicator whose corner button shows and hides columns, and rows sized by dragging.
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
-#include <QTableView>
+#include <QWidget>
 #include <deque>
 #include <map>
 
+#include "ui/grid/busy_cursor.h"
+#include "ui/grid/grid_table_view.h"
 #include "ui/grid/group_panel.h"
 #include "ui/grid/table_grid_model.h"
 
 namespace kavro {
-
-// The table view itself: it says "<No data to display>" when there are no rows, and typing does
-// not jump to a matching row (no incremental search).
-class GridTableView : public QTableView {
-    Q_OBJECT
-public:
-    using QTableView::QTableView;
-    void keyboardSearch(const QString&) override {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-};
-
-// Column headers with a filter drop-down button at the right of each: a click there opens the
-// column's filter list, a click elsewhere sorts.
-class FilterHeader : public QHeaderView {
-    Q_OBJECT
-public:
-    explicit FilterHeader(QWidget* parent = nullptr);
-    // Whether a point of the header lies on a section's drop-down button; gives the section.
-    bool onDropDown(const QPoint& point, int& section) const;
-    static constexpr int kButtonWidth = 14;
-
-signals:
-    void dropDownClicked(int section, const QPoint& globalPosition);
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-    void mousePressEvent(QMouseEvent* event) override;
-};
 
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -91,10 +60,17 @@ public:
 
 private:
     void headerClicked(int column);
+    // Groups by these levels; `column`, grouped or ungrouped, leaves the header row or comes back.
+    void regroup(std::vector<int> levels, int column, bool grouped);
     void afterReload();
+    // The busy cursor while the grid reorders a large table; none for a small one.
+    BusyCursor busyCursor() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void openFilterDropDown(int column, const QPoint& at);
     void openCustomFilter(int column);
+    // Ticks the filter bar's check box again (without its toggle handler) and forgets the filters
+    // kept while it was off, first putting them back in force when `restore`.
+    void switchFiltersOn(bool restore);
     void updateFilterBar();
     void remember(int column, const QString& value);
     QStringList columnCaptions() const;

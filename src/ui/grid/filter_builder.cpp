@@ -42,6 +42,16 @@ bool takesValue(FilterCondition::Op op)
     return op != FilterCondition::Op::Blank && op != FilterCondition::Op::NonBlank;
 }
 
+// A "✕" button that removes `owner` (a condition or a group) from the builder.
+QPushButton* removeButton(QWidget* owner, const QString& toolTip)
+{
+    auto* remove = new QPushButton(QStringLiteral("✕"), owner);
+    remove->setFixedWidth(28);
+    remove->setToolTip(toolTip);
+    QObject::connect(remove, &QPushButton::clicked, owner, &QObject::deleteLater);
+    return remove;
+}
+
 // One condition: column, operator, value, and a button that removes it.
 class ConditionRow : public QWidget {
 public:
@@ -56,14 +66,10 @@ public:
         for (const auto& [op, text] : FilterBuilder::operators()) op_->addItem(text, static_cast<int>(op));
         op_->setCurrentIndex(op_->findData(static_cast<int>(node.condition.op)));
         value_ = new QLineEdit(QString::fromStdString(node.condition.value), this);
-        auto* remove = new QPushButton(QStringLiteral("✕"), this);
-        remove->setFixedWidth(28);
-        remove->setToolTip(QStringLiteral("Remove this condition"));
         row->addWidget(column_);
         row->addWidget(op_);
         row->addWidget(value_, 1);
-        row->addWidget(remove);
-        connect(remove, &QPushButton::clicked, this, &QObject::deleteLater);
+        row->addWidget(removeButton(this, QStringLiteral("Remove this condition")));
     }
     FilterNode node() const
     {
@@ -97,13 +103,7 @@ public:
         head->addWidget(addCondition);
         head->addWidget(addGroup);
         head->addStretch(1);
-        if (removable) {
-            auto* remove = new QPushButton(QStringLiteral("✕"), this);
-            remove->setFixedWidth(28);
-            remove->setToolTip(QStringLiteral("Remove this group"));
-            head->addWidget(remove);
-            connect(remove, &QPushButton::clicked, this, &QObject::deleteLater);
-        }
+        if (removable) head->addWidget(removeButton(this, QStringLiteral("Remove this group")));
         layout->addLayout(head);
         children_ = new QVBoxLayout;
         children_->setContentsMargins(16, 0, 0, 0);

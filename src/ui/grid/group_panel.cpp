@@ -26,11 +26,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override
     {
         if ((event->position().toPoint() - pressedAt_).manhattanLength() < 8 || !(event->buttons() & Qt::LeftButton)) return;
-        auto* drag = new QDrag(this);
-        auto* mime = new QMimeData;
-        mime->setData(GroupPanel::kGroupedMime, QByteArray::number(column_));
-        drag->setMimeData(mime);
-        drag->exec(Qt::MoveAction);
+        GroupPanel::dragColumn(this, GroupPanel::kGroupedMime, column_);
     }
 
 private:
@@ -76,6 +72,15 @@ void GroupPanel::showGrouping(const std::vector<int>& columns, const std::vector
         buttons_.push_back(button);
     }
     hint_->setVisible(columns.empty());
+}
+
+void GroupPanel::dragColumn(QObject* source, const char* mime, int column)
+{
+    auto* drag = new QDrag(source);
+    auto* data = new QMimeData;
+    data->setData(mime, QByteArray::number(column));
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
 }
 
 void GroupPanel::dragEnterEvent(QDragEnterEvent* event)

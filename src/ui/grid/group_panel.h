@@ -15,6 +15,9 @@ class GroupPanel : public QWidget {
 public:
     static constexpr const char* kColumnMime = "application/x-kavro-column";
     static constexpr const char* kGroupedMime = "application/x-kavro-grouped-column";
+    // Drags a column (its number as `mime`) from `source`: a header to the panel, a grouped
+    // column's button back to the grid. Returns when it is dropped or given up.
+    static void dragColumn(QObject* source, const char* mime, int column);
 
     explicit GroupPanel(QWidget* parent = nullptr);
     // Shows these columns (with their captions) as the grouping.

@@ -6,7 +6,7 @@
 
 namespace kavro {
 
-SummaryFooter::SummaryFooter(const TableGridModel& model, QAbstractScrollArea& view, QHeaderView& header, std::vector<Item> items,
+SummaryFooter::SummaryFooter(const TableGridModel& model, QAbstractScrollArea& view, QHeaderView& header, std::vector<ColumnSummary> items,
                              QWidget* parent)
     : QWidget(parent), model_(model), header_(header), items_(std::move(items))
 {
@@ -29,14 +29,13 @@ void SummaryFooter::recompute()
     // Over the rows the grid shows (its filters applied).
     const GridRows& grid = model_.grid();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Item& item = items_[i];
-        if (item.kind == Kind::Count) {
+        const ColumnSummary& item = items_[i];
+        if (item.kind == ColumnSummary::Kind::Count) {
             labels_[i]->setText(QString::number(grid.visibleCount()));
             continue;
         }
         try {
-            const auto sum = grid.sum(item.column);
-            labels_[i]->setText(sum ? QString::fromStdString(formatSumToCents(*sum, grid.snapshot().numberFormat())) : QString());
+            labels_[i]->setText(sumText(grid.sum(item.column), grid.snapshot().numberFormat()));
         } catch (const EOverflow&) {
             labels_[i]->setText(QStringLiteral("#"));
         }

@@ -1,8 +1,7 @@
 #pragma once
-// The footer row of the transactions grid: under chosen columns, the sum of a money column or the
-// number of rows, over the rows the grid shows. Sums are exact (ten-thousandths, as the currency
-// reading gives them) and shown as "0.00" with the locale's separator; a sum over no rows shows
-// nothing, the count shows 0.
+// The footer row of a grid: column summaries (sums of money columns, the number of rows) over the
+// rows the grid shows, each under its column as the columns move, size and scroll. A sum over no
+// rows shows nothing, the count shows 0.
 
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "ui/grid/column_summary.h"
 #include "ui/grid/table_grid_model.h"
 
 namespace kavro {
@@ -17,14 +17,8 @@ namespace kavro {
 class SummaryFooter : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { Sum, Count };
-    struct Item {
-        Kind kind;
-        int column;  // the field summed (or counted), shown under its own column
-    };
-
     // Shown below `view`, each item under its column, following the columns' positions.
-    SummaryFooter(const TableGridModel& model, QAbstractScrollArea& view, QHeaderView& header, std::vector<Item> items,
+    SummaryFooter(const TableGridModel& model, QAbstractScrollArea& view, QHeaderView& header, std::vector<ColumnSummary> items,
                   QWidget* parent = nullptr);
 
     // The text under an item, as shown.
@@ -42,7 +36,7 @@ private:
 
     const TableGridModel& model_;
     QHeaderView& header_;
-    std::vector<Item> items_;
+    std::vector<ColumnSummary> items_;
     std::vector<QLabel*> labels_;
 };
 

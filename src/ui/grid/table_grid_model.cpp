@@ -74,12 +74,12 @@ void TableGridModel::setFilter(int column, ColumnFilter filter)
     regroupRows([&] { grid_.setFilter(column, std::move(filter)); });
 }
 
-void TableGridModel::setGroupSummaries(std::vector<GroupSummary> summaries)
+void TableGridModel::setGroupSummaries(std::vector<ColumnSummary> summaries)
 {
     groupSummaries_ = std::move(summaries);
     std::vector<int> sums;
-    for (const GroupSummary& s : groupSummaries_)
-        if (!s.count) sums.push_back(s.column);
+    for (const ColumnSummary& s : groupSummaries_)
+        if (s.kind == ColumnSummary::Kind::Sum) sums.push_back(s.column);
     regroupRows([&] { grid_.setGroupSums(std::move(sums)); });
 }
 
@@ -90,13 +90,11 @@ QString TableGridModel::groupText(const RowGroup& group) const
     if (groupSummaries_.empty()) return text;
     QStringList parts;
     std::size_t sum = 0;
-    for (const GroupSummary& s : groupSummaries_) {
-        if (s.count) {
+    for (const ColumnSummary& s : groupSummaries_) {
+        if (s.kind == ColumnSummary::Kind::Count)
             parts << QString::number(group.last - group.first);
-        } else {
-            const auto& value = group.sums[sum++];
-            parts << (value ? QString::fromStdString(formatSumToCents(*value, grid_.snapshot().numberFormat())) : QString());
-        }
+        else
+            parts << sumText(group.sums[sum++], grid_.snapshot().numberFormat());
     }
     return text + " (" + parts.join(", ") + ")";
 }

@@ -9,6 +9,7 @@
 
 #include "core/rows/grid_rows.h"
 #include "core/table/table.h"
+#include "ui/grid/column_summary.h"
 
 namespace kavro {
 
@@ -28,13 +29,9 @@ public:
     const GridRows& grid() const { return grid_; }
     const Table& table() const { return table_; }
 
-    // What a group row shows after its value, in parentheses: sums of money columns as "0.00"
-    // and the number of rows, in this order.
-    struct GroupSummary {
-        bool count;   // else a sum
-        int column;
-    };
-    void setGroupSummaries(std::vector<GroupSummary> summaries);
+    // What a group row shows after its value, in parentheses and this order: sums of money
+    // columns and the number of rows.
+    void setGroupSummaries(std::vector<ColumnSummary> summaries);
     // Marks group rows for views (Qt::UserRole gives true) and their text.
     static constexpr int kIsGroupRole = Qt::UserRole + 1;
     QString groupText(const RowGroup& group) const;
@@ -59,7 +56,7 @@ private:
 
     Table& table_;
     GridRows grid_;
-    std::vector<GroupSummary> groupSummaries_;
+    std::vector<ColumnSummary> groupSummaries_;
 };
 
 }  // namespace kavro

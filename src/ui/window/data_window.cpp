@@ -27,38 +27,24 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl1);
 
-    auto tab = [this](const char* name, const char* caption) {
-        auto* page = new QWidget;
-        page->setObjectName(name);
-        PageControl1->addTab(page, caption);
-        return page;
-    };
-    tsDebtors = tab("tsDebtors", "Debiteuren");
-    tsLedgers = tab("tsLedgers", "Grootboeken");
-    TabSheet1 = tab("TabSheet1", "Transacties");
-    tsCheck = tab("tsCheck", "Overzicht");
+    // The tables' grids in tabs of their own, then the overview.
+    std::tie(tsDebtors, dsDebcred, cxGrid1, cxGrid1DBTableView1) =
+        addGridTab("tsDebtors", "Debiteuren", loader_.vtDebCred, {}, "cxGrid1");
+    std::tie(tsLedgers, dsLedgers, cxGrid2, cxGrid2DBTableView1) =
+        addGridTab("tsLedgers", "Grootboeken", loader_.vtLedgers, {}, "cxGrid2");
+    std::tie(TabSheet1, dsTransact, cxGrid3, cxGrid3DBTableView1) =
+        addGridTab("TabSheet1", "Transacties", loader_.vtTransact, {.rowIndicator = true, .rowSizing = true}, "cxGrid3");
+    tsCheck = addTab("tsCheck", "Overzicht");
 
-    dsDebcred = new TableGridModel(loader_.vtDebCred, this);
-    dsLedgers = new TableGridModel(loader_.vtLedgers, this);
-    dsTransact = new TableGridModel(loader_.vtTransact, this);
-    cxGrid1 = createGrid(tsDebtors, dsDebcred, {}, "cxGrid1");
-    cxGrid2 = createGrid(tsLedgers, dsLedgers, {}, "cxGrid2");
-    cxGrid3 = createGrid(TabSheet1, dsTransact, {.rowIndicator = true, .rowSizing = true}, "cxGrid3");
-    cxGrid1DBTableView1 = cxGrid1->view();
-    cxGrid2DBTableView1 = cxGrid2->view();
-    cxGrid3DBTableView1 = cxGrid3->view();
     cxGrid2DBTableView1->setColumnWidth(loader_.vtLedgersType.index(), 56);
-    // Group rows of the transactions show the sums of Amtc and AmtD and the number of rows.
-    dsTransact->setGroupSummaries({{false, loader_.vtTransactAmtc.index()},
-                                   {false, loader_.vtTransactAmtD.index()},
-                                   {true, loader_.vtTransactNr.index()}});
-
-    // Footer of the transactions grid: sum of Amtc, sum of AmtD, number of rows (under Nr).
+    // The transactions' group rows and footer show the sums of Amtc and AmtD and the number of
+    // rows (in the footer under Nr).
+    const std::vector<ColumnSummary> transactSummaries = {{ColumnSummary::Kind::Sum, loader_.vtTransactAmtc.index()},
+                                                          {ColumnSummary::Kind::Sum, loader_.vtTransactAmtD.index()},
+                                                          {ColumnSummary::Kind::Count, loader_.vtTransactNr.index()}};
+    dsTransact->setGroupSummaries(transactSummaries);
     cxGrid3Footer = new SummaryFooter(*dsTransact, *cxGrid3DBTableView1, *cxGrid3DBTableView1->horizontalHeader(),
-                                      {{SummaryFooter::Kind::Sum, loader_.vtTransactAmtc.index()},
-                                       {SummaryFooter::Kind::Sum, loader_.vtTransactAmtD.index()},
-                                       {SummaryFooter::Kind::Count, loader_.vtTransactNr.index()}},
-                                      TabSheet1);
+                                      transactSummaries, TabSheet1);
     cxGrid3Footer->setObjectName("cxGrid3DBTableView1Footer");
     cxGrid3->setFooter(cxGrid3Footer);
 
@@ -87,9 +73,7 @@ TfmDataview::~TfmDataview()
     // Child widgets would go after the tables (a base class's children die last): take down the
     // grids, then the models, which unsubscribe from the tables while those still exist.
     delete PageControl1;
-    delete dsDebcred;
-    delete dsLedgers;
-    delete dsTransact;
+    qDeleteAll(findChildren<TableGridModel*>(Qt::FindDirectChildrenOnly));
 }
 
 void TfmDataview::FormCreate()
@@ -97,12 +81,24 @@ void TfmDataview::FormCreate()
     PageControl1->setCurrentWidget(tsCheck);
 }
 
-DataGrid* TfmDataview::createGrid(QWidget* tab, TableGridModel* model, DataGrid::Options options, const char* name)
+QWidget* TfmDataview::addTab(const char* name, const char* caption)
 {
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    PageControl1->addTab(page, caption);
+    return page;
+}
+
+std::tuple<QWidget*, TableGridModel*, DataGrid*, QTableView*> TfmDataview::addGridTab(const char* pageName, const char* caption,
+                                                                                      Table& table, DataGrid::Options options,
+                                                                                      const char* gridName)
+{
+    QWidget* tab = addTab(pageName, caption);
+    auto* model = new TableGridModel(table, this);
     auto* grid = new DataGrid(*model, options, tab);
-    grid->setObjectName(name);
+    grid->setObjectName(gridName);
     QTableView* view = grid->view();
-    view->setObjectName(QString(name) + "DBTableView1");
+    view->setObjectName(QString(gridName) + "DBTableView1");
     // As wide as the field's display width in digits: a text field's size, 10 for numbers.
     const int digit = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const auto& fields = model->table().fields();
@@ -114,7 +110,7 @@ DataGrid* TfmDataview::createGrid(QWidget* tab, TableGridModel* model, DataGrid:
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(grid);
-    return grid;
+    return {tab, model, grid, view};
 }
 
 bool TfmDataview::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <functional>
+#include <tuple>
 
 #include "ui/grid/data_grid.h"
 #include "ui/grid/summary_footer.h"
@@ -53,7 +54,13 @@ public:
 
 private:
     void FormCreate();
-    DataGrid* createGrid(QWidget* tab, TableGridModel* model, DataGrid::Options options, const char* name);
+    QWidget* addTab(const char* name, const char* caption);
+    // A tab with a table's grid: its page, the model over the table (a child of the window, so
+    // that it outlives the grids), the grid named `gridName` and its view, `gridName` followed by
+    // "DBTableView1".
+    std::tuple<QWidget*, TableGridModel*, DataGrid*, QTableView*> addGridTab(const char* pageName, const char* caption,
+                                                                             Table& table, DataGrid::Options options,
+                                                                             const char* gridName);
     void layOutOverview();
     bool eventFilter(QObject* watched, QEvent* event) override;
 

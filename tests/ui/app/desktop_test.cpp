@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "support/temp_file.h"
@@ -162,6 +163,33 @@ TEST(DataWindow, OpensOnTheOverviewFirstAndThenOnTheTabLastUsed)
     EXPECT_EQ(d.tabWhenShown, 2);
     EXPECT_EQ(d.data.windowTitle(), "Data");
     EXPECT_TRUE(d.data.windowState() & Qt::WindowMaximized);
+}
+
+TEST(DataWindow, ItsPartsCarryTheirNamesAndEachGridSitsOnItsTab)
+{
+    Desktop d;
+    EXPECT_EQ(d.data.objectName(), "fmDataview");
+    const std::pair<const char*, QObject*> parts[] = {
+        {"PageControl1", d.data.PageControl1},        {"tsDebtors", d.data.tsDebtors},
+        {"tsLedgers", d.data.tsLedgers},              {"TabSheet1", d.data.TabSheet1},
+        {"tsCheck", d.data.tsCheck},                  {"cxGrid1", d.data.cxGrid1},
+        {"cxGrid2", d.data.cxGrid2},                  {"cxGrid3", d.data.cxGrid3},
+        {"cxGrid1DBTableView1", d.data.cxGrid1DBTableView1}, {"cxGrid2DBTableView1", d.data.cxGrid2DBTableView1},
+        {"cxGrid3DBTableView1", d.data.cxGrid3DBTableView1}, {"cxGrid3DBTableView1Footer", d.data.cxGrid3Footer},
+        {"lData", d.data.lData},                      {"Label1", d.data.Label1},
+        {"Mdata", d.data.Mdata},                      {"Memo1", d.data.Memo1},
+    };
+    for (const auto& [name, part] : parts) {
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_EQ(d.data.findChild<QObject*>(name), part) << name;
+    }
+    EXPECT_EQ(d.data.cxGrid1->parentWidget(), d.data.tsDebtors);
+    EXPECT_EQ(d.data.cxGrid2->parentWidget(), d.data.tsLedgers);
+    EXPECT_EQ(d.data.cxGrid3->parentWidget(), d.data.TabSheet1);
+    EXPECT_EQ(d.data.cxGrid3DBTableView1, d.data.cxGrid3->view());
+    EXPECT_EQ(&d.data.cxGrid1->model().table(), &d.data.core().vtDebCred);
+    EXPECT_EQ(&d.data.cxGrid2->model().table(), &d.data.core().vtLedgers);
+    EXPECT_EQ(&d.data.cxGrid3->model().table(), &d.data.core().vtTransact);
 }
 
 TEST(DataWindow, GridsShowEveryFieldReadOnlyWithTheFooterSums)

@@ -1,9 +1,10 @@
 // The grid over a table, offscreen: model checks, sorting by a header click, the filter
-// drop-down with its last-used values, the filter bar, the footer over the rows let through,
-// copying, the column chooser and row sizing.
+// drop-down with its last-used values, the filter bar and its switch, the footer over the rows
+// let through, copying, the column chooser and row sizing; the busy cursor's guard.
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -15,7 +16,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
+#include "ui/grid/busy_cursor.h"
 #include "ui/grid/data_grid.h"
 #include "ui/grid/filter_builder.h"
 #include "ui/grid/summary_footer.h"
@@ -27,8 +30,9 @@ namespace {
 struct Fixture {
     AuditTables t{NumberFormat{","}};
     TableGridModel model{t.vtTransact};
-    bool summaries = (model.setGroupSummaries({{false, t.vtTransactAmtc.index()}, {false, t.vtTransactAmtD.index()},
-                                               {true, t.vtTransactNr.index()}}),
+    bool summaries = (model.setGroupSummaries({{ColumnSummary::Kind::Sum, t.vtTransactAmtc.index()},
+                                               {ColumnSummary::Kind::Sum, t.vtTransactAmtD.index()},
+                                               {ColumnSummary::Kind::Count, t.vtTransactNr.index()}}),
                       true);
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
     DataGrid grid{model, {.rowIndicator = true, .rowSizing = true}};
@@ -37,8 +41,8 @@ struct Fixture {
     Fixture()
     {
         footer = new SummaryFooter(model, *grid.view(), *grid.view()->horizontalHeader(),
-                                   {{SummaryFooter::Kind::Sum, t.vtTransactAmtD.index()},
-                                    {SummaryFooter::Kind::Count, t.vtTransactNr.index()}});
+                                   {{ColumnSummary::Kind::Sum, t.vtTransactAmtD.index()},
+                                    {ColumnSummary::Kind::Count, t.vtTransactNr.index()}});
         grid.setFooter(footer);
         grid.resize(800, 400);
         grid.show();
@@ -99,6 +103,55 @@ TEST(Grid, FiltersFromTheDropDownAndTheFooterFollows)
     EXPECT_EQ(f.model.rowCount(), 0);
     EXPECT_EQ(f.footer->text(0), "");   // a sum over no rows is empty
     EXPECT_EQ(f.footer->text(1), "0");
+}
+
+TEST(Grid, TheFilterBarSwitchesTheFiltersOffAndOnAgain)
+{
+    Fixture f;
+    using Op = FilterCondition::Op;
+    f.grid.applyBuiltFilter({true, false, {{false, false, {}, f.t.vtTransactAmtD.index(), {Op::Greater, "50"}}}, -1, {}});
+    f.grid.chooseFilterEntry(f.t.vtTransactAccID.index(), "1300");
+    const QString both = "AccID = '1300' AND AmtD is greater than '50'";
+    ASSERT_EQ(f.grid.filterText(), both);
+    ASSERT_EQ(f.column(f.t.vtTransactNr), "1 3");
+    auto* on = f.grid.filterBar()->findChild<QCheckBox*>();
+    QPushButton* clear = nullptr;
+    for (auto* b : f.grid.filterBar()->findChildren<QPushButton*>())
+        if (b->text() == "✕") clear = b;
+    ASSERT_NE(on, nullptr);
+    ASSERT_NE(clear, nullptr);
+
+    on->setChecked(false);  // every row shows; the bar still tells the filter kept
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 2 3 4 5");
+    EXPECT_EQ(f.grid.filterText(), both);
+    EXPECT_FALSE(f.grid.filterBar()->isHidden());
+    on->setChecked(true);
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3");
+
+    // A filter chosen while they are off switches the kept ones back on beside it.
+    on->setChecked(false);
+    f.grid.chooseFilterEntry(f.t.vtTransactNr.index(), "3");
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "3");
+    EXPECT_EQ(f.grid.filterText(), "Nr = '3' AND AccID = '1300' AND AmtD is greater than '50'");
+
+    // Clearing while off forgets them: ticking the box again brings nothing back.
+    on->setChecked(false);
+    clear->click();
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_TRUE(f.grid.filterBar()->isHidden());
+    on->setChecked(false);
+    on->setChecked(true);
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 2 3 4 5");
+    EXPECT_EQ(f.grid.filterText(), "");
+
+    // A built filter applied while they are off replaces them.
+    f.grid.chooseFilterEntry(f.t.vtTransactAccID.index(), "8000");
+    on->setChecked(false);
+    f.grid.applyBuiltFilter({true, false, {{false, false, {}, f.t.vtTransactNr.index(), {Op::Equals, "4"}}}, -1, {}});
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "4");
+    EXPECT_EQ(f.grid.filterText(), "Nr = '4'");
 }
 
 TEST(Grid, KeepsSortAndFilterWhenTheTableIsReloaded)
@@ -238,6 +291,28 @@ TEST(Grid, FilterBuilderCombinesConditionsOverSeveralColumns)
     f.grid.applyBuiltFilter(roundTrip.filter());
     EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3");
     EXPECT_EQ(f.grid.filterText(), "AccID = '1300' AND (AmtD is greater than '100' OR Nr = '3')");
+}
+
+TEST(BusyCursor, ShowsTheWaitCursorForItsScopeAndTakesItAwayOnAnException)
+{
+    {
+        const BusyCursor outer;
+        {
+            const BusyCursor inner;
+        }
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);  // the outer guard's is still up
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_THROW(
+        [] {
+            const BusyCursor busy;
+            throw std::runtime_error("work failed");
+        }(),
+        std::runtime_error);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const BusyCursor notBusy(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
