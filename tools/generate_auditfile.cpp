@@ -8,7 +8,7 @@
 // dated outside the year (half of them on a day that does not exist), N with an unknown period, N
 // repeated transaction numbers and N lines with an invalid amount or amount type; with N > 0 the
 // declared counts and totals of the transactions and the opening balance are N (cents) too high.
-// Periods 0 and 55 are then listed, so that N = 0 gives a file on which every check is ok.
+// Without it (or with N = 0) every check is ok on the file.
 //
 //   generate_auditfile [--seed N] (--transactions N | --size 100M|2G|BYTES) [--inject-findings N] [--output FILE]
 
@@ -394,7 +394,7 @@ private:
                                         "augustus", "september", "oktober", "november", "december"};
         static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         x.open("periods");
-        if (settings_.inject) extraPeriod(x, 0, "Openingsperiode 2025");
+        extraPeriod(x, 0, "Openingsperiode 2025");
         for (int m = 1; m <= 12; ++m) {
             x.open("period");
             x.number("periodNumber", static_cast<std::uint64_t>(m));
@@ -403,7 +403,7 @@ private:
             x.text("endDatePeriod", "2025-" + twoDigits(m) + "-" + twoDigits(kDays[m - 1]));
             x.close("period");
         }
-        if (settings_.inject) extraPeriod(x, 55, "Correcties 2025");
+        extraPeriod(x, 55, "Correcties 2025");
         x.close("periods");
 
         openingBalance(x, r);

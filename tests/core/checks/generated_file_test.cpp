@@ -24,19 +24,14 @@ std::string generate(const std::string& arguments)
     return bytes;
 }
 
-TEST(GeneratedFile, NoFindingsInjectedIsClean)
+TEST(GeneratedFile, DefaultAndNoFindingsInjectedAreClean)
 {
-    const auto results = test::checkDocument(OpenAuditfileDocumentFromBytes(generate("--seed 5 --transactions 300 --inject-findings 0")));
-    ASSERT_EQ(results.size(), static_cast<std::size_t>(kCheckCount));
-    for (const CheckResult& r : results) EXPECT_EQ(r.status, CheckStatus::Ok) << checkIdText(r.id);
-}
-
-TEST(GeneratedFile, DefaultFileHasOnlyItsUnlistedPeriods)
-{
-    // Periods 0 and 55 are used but not listed: the default file is the one the period check knows.
-    const auto results = test::checkDocument(OpenAuditfileDocumentFromBytes(generate("--seed 5 --transactions 2000")));
-    for (const CheckResult& r : results)
-        EXPECT_EQ(r.status, r.id == CheckId::UnknownPeriods ? CheckStatus::Finding : CheckStatus::Ok) << checkIdText(r.id);
+    for (const char* arguments : {"--seed 5 --transactions 2000", "--seed 5 --transactions 300 --inject-findings 0"}) {
+        SCOPED_TRACE(arguments);
+        const auto results = test::checkDocument(OpenAuditfileDocumentFromBytes(generate(arguments)));
+        ASSERT_EQ(results.size(), static_cast<std::size_t>(kCheckCount));
+        for (const CheckResult& r : results) EXPECT_EQ(r.status, CheckStatus::Ok) << checkIdText(r.id);
+    }
 }
 
 TEST(GeneratedFile, InjectedFindingsAreCountedExactly)
