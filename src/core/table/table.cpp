@@ -159,10 +159,7 @@ std::byte* Table::pendingSlot(int field, FieldKind kind)
     if (fields()[static_cast<std::size_t>(field)].kind != kind)
         throw EDatabaseError("Field '" + fields()[static_cast<std::size_t>(field)].name + "' is of another kind");
     if (!inserting_) throw EDatabaseError("Dataset not in edit or insert mode");
-    std::uint32_t mask;
-    std::memcpy(&mask, pending_.data(), sizeof mask);
-    mask |= std::uint32_t{1} << field;
-    std::memcpy(pending_.data(), &mask, sizeof mask);
+    TableLayout::setPresent(pending_.data(), field, true);
     return pending_.data() + layout_->offsets[static_cast<std::size_t>(field)];
 }
 
@@ -195,10 +192,7 @@ void Table::setNull(int field)
 {
     if (field < 0 || static_cast<std::size_t>(field) >= fields().size()) throw EDatabaseError("Field index out of range");
     if (!inserting_) throw EDatabaseError("Dataset not in edit or insert mode");
-    std::uint32_t mask;
-    std::memcpy(&mask, pending_.data(), sizeof mask);
-    mask &= ~(std::uint32_t{1} << field);
-    std::memcpy(pending_.data(), &mask, sizeof mask);
+    TableLayout::setPresent(pending_.data(), field, false);
     std::memset(pending_.data() + layout_->offsets[static_cast<std::size_t>(field)], 0,
                 fields()[static_cast<std::size_t>(field)].kind == FieldKind::Float ? 8 : 4);
 }
@@ -206,31 +200,31 @@ void Table::setNull(int field)
 const std::byte* Table::currentRow() const
 {
     if (inserting_) return pending_.data();
-    return cursor_ < 0 ? nullptr : rows_->record(storageRow(cursor_), layout_->stride);
+    return cursor_ < 0 ? nullptr : rows_->recordAt(cursor_, rows_->stored, layout_->stride);
 }
 
 bool Table::currentIsNull(int field) const
 {
     const std::byte* row = currentRow();
-    return !row || !TableSnapshot::present(row, field);
+    return !row || !TableLayout::present(row, field);
 }
 
 std::string_view Table::currentText(int field) const
 {
     const std::byte* row = currentRow();
-    return row ? rows_->arena.get(slot<TextArena::Ref>(row, field)) : std::string_view();
+    return row ? rows_->arena.get(layout_->read<TextArena::Ref>(row, field)) : std::string_view();
 }
 
 std::int32_t Table::currentInteger(int field) const
 {
     const std::byte* row = currentRow();
-    return row ? slot<std::int32_t>(row, field) : 0;
+    return row ? layout_->read<std::int32_t>(row, field) : 0;
 }
 
 double Table::currentFloat(int field) const
 {
     const std::byte* row = currentRow();
-    return row ? slot<double>(row, field) : 0;
+    return row ? layout_->read<double>(row, field) : 0;
 }
 
 std::size_t Table::memoryBytes() const

@@ -84,20 +84,8 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    std::uint32_t storageRow(int row) const
-    {
-        const auto position = static_cast<std::uint32_t>(row);
-        return rows_->inLoadOrder ? rows_->stored - 1 - position : rows_->order[rows_->order.size() - 1 - position];
-    }
     const std::byte* currentRow() const;  // pending, or current stored row, or nullptr
     std::byte* pendingSlot(int field, FieldKind kind);
-    template <class T>
-    T slot(const std::byte* row, int field) const
-    {
-        T value;
-        std::memcpy(&value, row + layout_->offsets[static_cast<std::size_t>(field)], sizeof value);
-        return value;
-    }
     TextArena::Ref storeText(std::string_view text);
     void notifyDataChanged();
 
