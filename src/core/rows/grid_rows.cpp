@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "core/common/exact_sum.h"
-#include "core/rows/filter_conditions.h"
 
 namespace kavro {
 namespace {
