@@ -1,6 +1,7 @@
 #include "core/table/table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/table/table_errors.h"
 
@@ -77,8 +78,8 @@ void Table::EnableControls()
     if (disableCount_ == 0) return;
     if (--disableCount_ > 0) return;
     if (stateWhenDisabled_ != inserting_)
-        for (TableObserver* o : observers_) o->tableStateChanged(*this);
-    for (TableObserver* o : observers_) o->tableDataChanged(*this);
+        for (TableObserver* o : *observers_) o->tableStateChanged(*this);
+    for (TableObserver* o : *observers_) o->tableDataChanged(*this);
 }
 
 void Table::Insert()
@@ -135,20 +136,52 @@ void Table::Next()
         eof_ = true;
 }
 
-void Table::addObserver(TableObserver* observer)
+Table::Subscription Table::subscribe(TableObserver& observer)
 {
-    observers_.push_back(observer);
+    observers_->push_back(&observer);
+    return Subscription(observers_, &observer);
 }
 
-void Table::removeObserver(TableObserver* observer)
+Table::Subscription::Subscription(std::weak_ptr<Observers> observers, TableObserver* observer)
+    : observers_(std::move(observers)), observer_(observer)
 {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+Table::Subscription::Subscription(Subscription&& other) noexcept
+    : observers_(std::move(other.observers_)), observer_(std::exchange(other.observer_, nullptr))
+{
+}
+
+Table::Subscription& Table::Subscription::operator=(Subscription&& other) noexcept
+{
+    if (this != &other) {
+        end();
+        observers_ = std::move(other.observers_);
+        observer_ = std::exchange(other.observer_, nullptr);
+    }
+    return *this;
+}
+
+Table::Subscription::~Subscription()
+{
+    end();
+}
+
+void Table::Subscription::end()
+{
+    // The table's list, if the table is still there: this subscription's entry leaves it.
+    if (const std::shared_ptr<Observers> observers = observers_.lock()) {
+        const auto entry = std::find(observers->begin(), observers->end(), observer_);
+        if (entry != observers->end()) observers->erase(entry);
+    }
+    observers_.reset();
+    observer_ = nullptr;
 }
 
 void Table::notifyDataChanged()
 {
     if (disableCount_ > 0) return;
-    for (TableObserver* o : observers_) o->tableDataChanged(*this);
+    for (TableObserver* o : *observers_) o->tableDataChanged(*this);
 }
 
 // ---- cells of the current or pending row -----------------------------------------------------

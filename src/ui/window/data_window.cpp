@@ -82,16 +82,6 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     FormCreate();
 }
 
-TfmDataview::~TfmDataview()
-{
-    // Child widgets would go after the tables (a base class's children die last): take down the
-    // grids, then the models, which unsubscribe from the tables while those still exist.
-    delete PageControl1;
-    delete dsDebcred;
-    delete dsLedgers;
-    delete dsTransact;
-}
-
 void TfmDataview::FormCreate()
 {
     PageControl1->setCurrentWidget(tsCheck);

@@ -1,12 +1,13 @@
 // The frame of a load: confirmation, No, failures and Stop in every stage, and loads in a row.
 
 #include "core/document/errors.h"
+#include "support/counting_observer.h"
 #include "support/load_helpers.h"
 
 namespace kavro {
 namespace {
 
-using test::NotificationCounter;
+using test::CountingObserver;
 using test::RecordingUser;
 using test::Report;
 using test::TempFile;
@@ -54,16 +55,14 @@ TEST(LoadSequence, NoLeavesEverythingAsItWas)
     reports.clear();
 
     user.answer = false;
-    NotificationCounter views;
-    d.vtTransact.addObserver(&views);
+    CountingObserver views(d.vtTransact);
     d.loadfile(file.path());
     EXPECT_TRUE(d.Mdata.empty());
     EXPECT_EQ(d.vtTransact.RecordCount(), 4);
     EXPECT_EQ(d.vtLedgers.RecordCount(), 2);
     EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(views.count, 0);
+    EXPECT_EQ(views.dataChanges, 0);
     EXPECT_EQ(user.shown, 1);  // only the first load
-    d.vtTransact.removeObserver(&views);
 }
 
 TEST(LoadSequence, AFileThatCannotBeOpenedLeavesTheTablesAndEmptiesMdata)
@@ -109,9 +108,7 @@ TEST(LoadSequence, StopInAnyStageKeepsPostedRowsEnablesControlsAndShowsNothing)
         SCOPED_TRACE(c.stage);
         RecordingUser user;
         AuditLoader d(user);
-        NotificationCounter ledgerViews, transactViews;
-        d.vtLedgers.addObserver(&ledgerViews);
-        d.vtTransact.addObserver(&transactViews);
+        CountingObserver ledgerViews(d.vtLedgers), transactViews(d.vtTransact);
         std::vector<Report> reports;
         test::recordProgress(d, reports, c.stage);
         TempFile file(kEveryStage);
@@ -127,12 +124,10 @@ TEST(LoadSequence, StopInAnyStageKeepsPostedRowsEnablesControlsAndShowsNothing)
         EXPECT_FALSE(d.vtTransact.inserting());  // no half-built row
         EXPECT_FALSE(d.vtLedgers.controlsDisabled());
         EXPECT_FALSE(d.vtTransact.controlsDisabled());
-        EXPECT_EQ(ledgerViews.count, 1);  // one reload when controls come back on
-        EXPECT_EQ(transactViews.count, 1);
+        EXPECT_EQ(ledgerViews.dataChanges, 1);  // one reload when controls come back on
+        EXPECT_EQ(transactViews.dataChanges, 1);
         EXPECT_EQ(user.shown, 0);
         EXPECT_EQ(d.Mdata.back().rfind("Totaal", 0), std::string::npos);  // no check lines
-        d.vtLedgers.removeObserver(&ledgerViews);
-        d.vtTransact.removeObserver(&transactViews);
     }
 }
 
