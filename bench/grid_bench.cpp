@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     std::printf("filter drop-down list (AccID):  %.3f s\n", timed([&] { values = grid.distinctValues(data.vtTransactAccID.index()); }));
     std::printf("filter drop-down list (Amnt):   %.3f s\n", timed([&] { grid.distinctValues(data.vtTransactAmnt.index()); }));
     std::printf("filter AccID = %s, with sums:  %.3f s\n", values.at(values.size() / 2).c_str(), timed([&] {
-                    grid.setFilter(data.vtTransactAccID.index(), {kavro::ColumnFilter::Kind::Values, {values[values.size() / 2]}, {}, false});
+                    grid.setFilter(data.vtTransactAccID.index(), kavro::ColumnFilter::oneOf({values[values.size() / 2]}));
                     grid.sum(data.vtTransactAmtD.index());
                     grid.sum(data.vtTransactAmtc.index());
                 }));

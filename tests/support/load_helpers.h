@@ -80,10 +80,4 @@ inline std::vector<std::string> column(const Table& t, const Field& f)
     return values;
 }
 
-class NotificationCounter : public TableObserver {
-public:
-    void tableDataChanged(const Table&) override { ++count; }
-    int count = 0;
-};
-
 }  // namespace kavro::test

@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "core/table/table_errors.h"
+#include "core/common/exact_sum.h"
 #include "core/loader/audit_loader.h"
 
 namespace kavro {
@@ -15,12 +15,6 @@ struct PeriodTotals {
     std::int64_t debit = 0;  // ten-thousandths
     std::int64_t credit = 0;
 };
-
-// 64 bits hold totals of 922 trillion; beyond that the check fails rather than wraps.
-void add(std::int64_t& total, std::int64_t amount)
-{
-    if (__builtin_add_overflow(total, amount, &total)) throw EOverflow("Floating point overflow");
-}
 
 }  // namespace
 
@@ -47,8 +41,8 @@ void AuditLoader::checkPeriods()
         CurrentNR = ++n;
         report();
         PeriodTotals& totals = periods[periodOfRow[static_cast<std::size_t>(n - 1)]];
-        add(totals.debit, vtTransactAmtD.asCurrency());
-        add(totals.credit, vtTransactAmtc.asCurrency());
+        totals.debit = addExact(totals.debit, vtTransactAmtD.asCurrency());
+        totals.credit = addExact(totals.credit, vtTransactAmtc.asCurrency());
     }
 
     const NumberFormat& format = vtTransact.numberFormat();

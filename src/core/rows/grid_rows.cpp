@@ -6,8 +6,7 @@
 #include <numeric>
 #include <unordered_set>
 
-#include "core/rows/filter_conditions.h"
-#include "core/table/table_errors.h"
+#include "core/common/exact_sum.h"
 
 namespace kavro {
 namespace {
@@ -233,7 +232,7 @@ void GridRows::applyGrouping()
         for (std::size_t i = 0; i < n; ++i) {
             const int row = static_cast<int>(visible_[i]);
             const std::int64_t amount = rows_.isNull(row, groupSums_[s]) ? 0 : toCurrency(rows_.floating(row, groupSums_[s]));
-            if (__builtin_add_overflow(running[s][i], amount, &running[s][i + 1])) throw EOverflow("Floating point overflow");
+            running[s][i + 1] = addExact(running[s][i], amount);
         }
     // Groups depth first: a group, then its subgroups.
     std::function<void(std::size_t, std::size_t, std::size_t, const std::string&)> split =
@@ -325,8 +324,7 @@ std::optional<std::int64_t> GridRows::sumOf(int column, std::size_t first, std::
     std::int64_t total = 0;
     for (std::size_t i = first; i < last; ++i) {
         const int r = static_cast<int>(visible_[i]);
-        if (!rows_.isNull(r, column))
-            if (__builtin_add_overflow(total, toCurrency(rows_.floating(r, column)), &total)) throw EOverflow("Floating point overflow");
+        if (!rows_.isNull(r, column)) total = addExact(total, toCurrency(rows_.floating(r, column)));
     }
     return total;
 }

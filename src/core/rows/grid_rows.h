@@ -11,39 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/rows/filters.h"
 #include "core/table/table_rows.h"
 
 namespace kavro {
-
-// One condition of a custom filter on a column.
-struct FilterCondition {
-    enum class Op { Equals, NotEquals, Less, LessOrEqual, Greater, GreaterOrEqual, Like, NotLike, Blank, NonBlank };
-    Op op = Op::Equals;
-    std::string value;  // as the cell reads as text; Like takes * (any run) and ? (one character)
-};
-
-// What a column lets through: any of a list of values, blank or non-blank cells, or one or two
-// conditions joined by and / or.
-struct ColumnFilter {
-    enum class Kind { Values, Blanks, NonBlanks, Custom };
-    Kind kind = Kind::Values;
-    std::vector<std::string> values;
-    std::vector<FilterCondition> conditions;  // Custom: one or two
-    bool joinWithOr = false;
-};
-
-// A filter over several columns, as the filter builder makes it: conditions on columns, combined
-// in groups by and / or; groups nest.
-struct FilterNode {
-    bool isGroup = false;
-    bool joinWithOr = false;           // for a group
-    std::vector<FilterNode> children;  // for a group; an empty group lets every row through
-    int column = -1;                   // for a condition
-    FilterCondition condition;
-
-    // The same filter as a column's own filter would give.
-    static FilterNode fromColumnFilter(int column, const ColumnFilter& filter);
-};
 
 // A group of rows with equal values in the grouped columns down to its level.
 struct RowGroup {
@@ -133,8 +104,5 @@ private:
     std::vector<DisplayRow> display_;
     std::set<std::string> expanded_;  // keys of the expanded groups, kept across reloads
 };
-
-// "*" matches any run of characters, "?" one character; letters compare exactly.
-bool matchesLike(std::string_view text, std::string_view pattern);
 
 }  // namespace kavro

@@ -1,6 +1,7 @@
 #include "core/table/table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/table/table_errors.h"
 
@@ -77,8 +78,8 @@ void Table::EnableControls()
     if (disableCount_ == 0) return;
     if (--disableCount_ > 0) return;
     if (stateWhenDisabled_ != inserting_)
-        for (TableObserver* o : observers_) o->tableStateChanged(*this);
-    for (TableObserver* o : observers_) o->tableDataChanged(*this);
+        for (TableObserver* o : *observers_) o->tableStateChanged(*this);
+    for (TableObserver* o : *observers_) o->tableDataChanged(*this);
 }
 
 void Table::Insert()
@@ -135,20 +136,52 @@ void Table::Next()
         eof_ = true;
 }
 
-void Table::addObserver(TableObserver* observer)
+Table::Subscription Table::subscribe(TableObserver& observer)
 {
-    observers_.push_back(observer);
+    observers_->push_back(&observer);
+    return Subscription(observers_, &observer);
 }
 
-void Table::removeObserver(TableObserver* observer)
+Table::Subscription::Subscription(std::weak_ptr<Observers> observers, TableObserver* observer)
+    : observers_(std::move(observers)), observer_(observer)
 {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+Table::Subscription::Subscription(Subscription&& other) noexcept
+    : observers_(std::move(other.observers_)), observer_(std::exchange(other.observer_, nullptr))
+{
+}
+
+Table::Subscription& Table::Subscription::operator=(Subscription&& other) noexcept
+{
+    if (this != &other) {
+        end();
+        observers_ = std::move(other.observers_);
+        observer_ = std::exchange(other.observer_, nullptr);
+    }
+    return *this;
+}
+
+Table::Subscription::~Subscription()
+{
+    end();
+}
+
+void Table::Subscription::end()
+{
+    // The table's list, if the table is still there: this subscription's entry leaves it.
+    if (const std::shared_ptr<Observers> observers = observers_.lock()) {
+        const auto entry = std::find(observers->begin(), observers->end(), observer_);
+        if (entry != observers->end()) observers->erase(entry);
+    }
+    observers_.reset();
+    observer_ = nullptr;
 }
 
 void Table::notifyDataChanged()
 {
     if (disableCount_ > 0) return;
-    for (TableObserver* o : observers_) o->tableDataChanged(*this);
+    for (TableObserver* o : *observers_) o->tableDataChanged(*this);
 }
 
 // ---- cells of the current or pending row -----------------------------------------------------
@@ -159,10 +192,7 @@ std::byte* Table::pendingSlot(int field, FieldKind kind)
     if (fields()[static_cast<std::size_t>(field)].kind != kind)
         throw EDatabaseError("Field '" + fields()[static_cast<std::size_t>(field)].name + "' is of another kind");
     if (!inserting_) throw EDatabaseError("Dataset not in edit or insert mode");
-    std::uint32_t mask;
-    std::memcpy(&mask, pending_.data(), sizeof mask);
-    mask |= std::uint32_t{1} << field;
-    std::memcpy(pending_.data(), &mask, sizeof mask);
+    TableLayout::setPresent(pending_.data(), field, true);
     return pending_.data() + layout_->offsets[static_cast<std::size_t>(field)];
 }
 
@@ -195,10 +225,7 @@ void Table::setNull(int field)
 {
     if (field < 0 || static_cast<std::size_t>(field) >= fields().size()) throw EDatabaseError("Field index out of range");
     if (!inserting_) throw EDatabaseError("Dataset not in edit or insert mode");
-    std::uint32_t mask;
-    std::memcpy(&mask, pending_.data(), sizeof mask);
-    mask &= ~(std::uint32_t{1} << field);
-    std::memcpy(pending_.data(), &mask, sizeof mask);
+    TableLayout::setPresent(pending_.data(), field, false);
     std::memset(pending_.data() + layout_->offsets[static_cast<std::size_t>(field)], 0,
                 fields()[static_cast<std::size_t>(field)].kind == FieldKind::Float ? 8 : 4);
 }
@@ -206,31 +233,31 @@ void Table::setNull(int field)
 const std::byte* Table::currentRow() const
 {
     if (inserting_) return pending_.data();
-    return cursor_ < 0 ? nullptr : rows_->record(storageRow(cursor_), layout_->stride);
+    return cursor_ < 0 ? nullptr : rows_->recordAt(cursor_, rows_->stored, layout_->stride);
 }
 
 bool Table::currentIsNull(int field) const
 {
     const std::byte* row = currentRow();
-    return !row || !TableSnapshot::present(row, field);
+    return !row || !TableLayout::present(row, field);
 }
 
 std::string_view Table::currentText(int field) const
 {
     const std::byte* row = currentRow();
-    return row ? rows_->arena.get(slot<TextArena::Ref>(row, field)) : std::string_view();
+    return row ? rows_->arena.get(layout_->read<TextArena::Ref>(row, field)) : std::string_view();
 }
 
 std::int32_t Table::currentInteger(int field) const
 {
     const std::byte* row = currentRow();
-    return row ? slot<std::int32_t>(row, field) : 0;
+    return row ? layout_->read<std::int32_t>(row, field) : 0;
 }
 
 double Table::currentFloat(int field) const
 {
     const std::byte* row = currentRow();
-    return row ? slot<double>(row, field) : 0;
+    return row ? layout_->read<double>(row, field) : 0;
 }
 
 std::size_t Table::memoryBytes() const

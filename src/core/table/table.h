@@ -32,8 +32,30 @@ public:
 };
 
 class Table {
+    using Observers = std::vector<TableObserver*>;
+
 public:
+    // An observer's place in the table's list: the observer hears of changes while this lives.
+    // Either may go first: ending a subscription after its table is gone does nothing.
+    class Subscription {
+    public:
+        Subscription() = default;
+        Subscription(Subscription&& other) noexcept;
+        Subscription& operator=(Subscription&& other) noexcept;
+        ~Subscription();
+
+    private:
+        friend class Table;
+        Subscription(std::weak_ptr<Observers> observers, TableObserver* observer);
+        void end();
+
+        std::weak_ptr<Observers> observers_;
+        TableObserver* observer_ = nullptr;
+    };
+
     Table(std::string name, std::vector<FieldDef> fields, NumberFormat format = {});
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
 
     const std::string& name() const { return name_; }
     const std::vector<FieldDef>& fields() const { return layout_->fields; }
@@ -55,8 +77,8 @@ public:
     bool inserting() const { return inserting_; }
     bool controlsDisabled() const { return disableCount_ > 0; }
 
-    void addObserver(TableObserver* observer);
-    void removeObserver(TableObserver* observer);
+    // Tells the observer of changes, after those subscribed before it, until the subscription ends.
+    [[nodiscard]] Subscription subscribe(TableObserver& observer);
 
     // ---- the cells of the current row, or of the pending row while inserting
     void setText(int field, std::string_view text);  // cut to the field's size
@@ -84,20 +106,8 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    std::uint32_t storageRow(int row) const
-    {
-        const auto position = static_cast<std::uint32_t>(row);
-        return rows_->inLoadOrder ? rows_->stored - 1 - position : rows_->order[rows_->order.size() - 1 - position];
-    }
     const std::byte* currentRow() const;  // pending, or current stored row, or nullptr
     std::byte* pendingSlot(int field, FieldKind kind);
-    template <class T>
-    T slot(const std::byte* row, int field) const
-    {
-        T value;
-        std::memcpy(&value, row + layout_->offsets[static_cast<std::size_t>(field)], sizeof value);
-        return value;
-    }
     TextArena::Ref storeText(std::string_view text);
     void notifyDataChanged();
 
@@ -115,7 +125,8 @@ private:
     bool inserting_ = false;
     int disableCount_ = 0;
     bool stateWhenDisabled_ = false;
-    std::vector<TableObserver*> observers_;
+    // Shared with the subscriptions, which hold it weakly.
+    std::shared_ptr<Observers> observers_ = std::make_shared<Observers>();
 };
 
 // The first `characters` code points of UTF-8 text, never a split character.

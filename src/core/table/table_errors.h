@@ -1,7 +1,8 @@
 #pragma once
-// The failures of the in-memory tables.
+// The failures of the in-memory tables, and of the numbers in their cells.
 
 #include "core/common/exception.h"
+#include "core/common/number_errors.h"
 
 namespace kavro {
 
@@ -9,9 +10,5 @@ namespace kavro {
 KAVRO_EXCEPTION_CLASS(EDatabaseError, Exception)
 // A table has run out of room for its text.
 KAVRO_EXCEPTION_CLASS(EOutOfMemory, Exception)
-// A text that is not the number it should be.
-KAVRO_EXCEPTION_CLASS(EConvertError, Exception)
-// A number too large for the fixed-point currency reading.
-KAVRO_EXCEPTION_CLASS(EOverflow, Exception)
 
 }  // namespace kavro

@@ -46,11 +46,11 @@ TableSnapshot::TableSnapshot(std::shared_ptr<const TableLayout> layout, std::sha
 std::string TableSnapshot::asString(int row, int field) const
 {
     const std::byte* r = record(row);
-    if (!present(r, field)) return {};
+    if (!TableLayout::present(r, field)) return {};
     switch (layout_->fields[static_cast<std::size_t>(field)].kind) {
-    case FieldKind::Text: return std::string(rows_->arena.get(slot<TextArena::Ref>(r, field)));
-    case FieldKind::Integer: return std::to_string(slot<std::int32_t>(r, field));
-    case FieldKind::Float: return formatGeneral(slot<double>(r, field), format_);
+    case FieldKind::Text: return std::string(rows_->arena.get(layout_->read<TextArena::Ref>(r, field)));
+    case FieldKind::Integer: return std::to_string(layout_->read<std::int32_t>(r, field));
+    case FieldKind::Float: return formatGeneral(layout_->read<double>(r, field), format_);
     }
     return {};
 }

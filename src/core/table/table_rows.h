@@ -32,6 +32,31 @@ struct TableLayout {
     std::vector<FieldDef> fields;
     std::vector<std::uint32_t> offsets;
     std::size_t stride = 0;
+
+    // A field's slot in a record.
+    template <class T>
+    T read(const std::byte* record, int field) const
+    {
+        T value;
+        std::memcpy(&value, record + offsets[static_cast<std::size_t>(field)], sizeof value);
+        return value;
+    }
+    // A field's presence bit: clear while the field has no value.
+    static bool present(const std::byte* record, int field) { return presenceMask(record) >> field & 1; }
+    static void setPresent(std::byte* record, int field, bool present)
+    {
+        const std::uint32_t bit = std::uint32_t{1} << field;
+        const std::uint32_t mask = present ? presenceMask(record) | bit : presenceMask(record) & ~bit;
+        std::memcpy(record, &mask, sizeof mask);
+    }
+
+private:
+    static std::uint32_t presenceMask(const std::byte* record)
+    {
+        std::uint32_t mask;
+        std::memcpy(&mask, record, sizeof mask);
+        return mask;
+    }
 };
 
 struct TableRows {
@@ -48,6 +73,12 @@ struct TableRows {
     {
         return blocks[storage / kBlockRows].get() + std::size_t{storage % kBlockRows} * stride;
     }
+    // The record at table position `position` (0 = first) of the first `count` rows stored.
+    const std::byte* recordAt(int position, std::uint32_t count, std::size_t stride) const
+    {
+        const auto p = static_cast<std::uint32_t>(position);
+        return record(inLoadOrder ? count - 1 - p : order[count - 1 - p], stride);
+    }
     std::unique_ptr<TableRows> clone(std::size_t stride) const;
 };
 
@@ -62,35 +93,16 @@ public:
     const std::vector<FieldDef>& fields() const { return layout_->fields; }
     const NumberFormat& numberFormat() const { return format_; }
 
-    bool isNull(int row, int field) const { return !present(record(row), field); }
-    std::string_view text(int row, int field) const { return rows_->arena.get(slot<TextArena::Ref>(record(row), field)); }
-    std::int32_t integer(int row, int field) const { return slot<std::int32_t>(record(row), field); }
-    double floating(int row, int field) const { return slot<double>(record(row), field); }
+    bool isNull(int row, int field) const { return !TableLayout::present(record(row), field); }
+    std::string_view text(int row, int field) const { return rows_->arena.get(layout_->read<TextArena::Ref>(record(row), field)); }
+    std::int32_t integer(int row, int field) const { return layout_->read<std::int32_t>(record(row), field); }
+    double floating(int row, int field) const { return layout_->read<double>(record(row), field); }
     // Text as stored, an integer in decimal, a double in general notation with the locale's
     // separator; no value reads empty.
     std::string asString(int row, int field) const;
 
-    static bool present(const std::byte* record, int field)
-    {
-        std::uint32_t mask;
-        std::memcpy(&mask, record, sizeof mask);
-        return mask >> field & 1;
-    }
-
 private:
-    const std::byte* record(int row) const
-    {
-        const auto position = static_cast<std::uint32_t>(row);
-        const std::uint32_t storage = rows_->inLoadOrder ? count_ - 1 - position : rows_->order[count_ - 1 - position];
-        return rows_->record(storage, layout_->stride);
-    }
-    template <class T>
-    T slot(const std::byte* record, int field) const
-    {
-        T value;
-        std::memcpy(&value, record + layout_->offsets[static_cast<std::size_t>(field)], sizeof value);
-        return value;
-    }
+    const std::byte* record(int row) const { return rows_->recordAt(row, count_, layout_->stride); }
 
     std::shared_ptr<const TableLayout> layout_;
     std::shared_ptr<const TableRows> rows_;

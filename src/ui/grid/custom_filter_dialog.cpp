@@ -42,7 +42,7 @@ std::optional<ColumnFilter> askCustomFilter(QWidget* parent, const QString& fiel
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    ColumnFilter filter{ColumnFilter::Kind::Custom, {}, {}, orJoin->isChecked()};
+    ColumnFilter filter = ColumnFilter::custom({}, orJoin->isChecked());
     for (int i = 0; i < 2; ++i) {
         if (ops[i]->currentData().isNull()) continue;
         filter.conditions.push_back({static_cast<FilterCondition::Op>(ops[i]->currentData().toInt()), values[i]->text().toStdString()});

@@ -281,11 +281,11 @@ void DataGrid::chooseFilterEntry(int column, const QString& entry)
     } else if (entry == kCustom) {
         openCustomFilter(column);
     } else if (entry == kBlanks) {
-        model_.setFilter(column, {ColumnFilter::Kind::Blanks, {}, {}, false});
+        model_.setFilter(column, ColumnFilter::blanks());
     } else if (entry == kNonBlanks) {
-        model_.setFilter(column, {ColumnFilter::Kind::NonBlanks, {}, {}, false});
+        model_.setFilter(column, ColumnFilter::nonBlanks());
     } else {
-        model_.setFilter(column, {ColumnFilter::Kind::Values, {entry.toStdString()}, {}, false});
+        model_.setFilter(column, ColumnFilter::oneOf({entry.toStdString()}));
         remember(column, entry);
     }
     updateFilterBar();
@@ -326,7 +326,7 @@ FilterNode DataGrid::currentFilter() const
     const bool off = !filterEnabled_->isChecked();
     const auto& filters = off ? switchedOff_ : model_.grid().filters();
     const auto& expression = off ? switchedOffExpression_ : model_.grid().filterExpression();
-    FilterNode all{true, false, {}, -1, {}};
+    FilterNode all = FilterNode::allOf();
     for (const auto& [column, f] : filters) all.children.push_back(FilterNode::fromColumnFilter(column, f));
     if (expression) {
         if (expression->isGroup && !expression->joinWithOr)

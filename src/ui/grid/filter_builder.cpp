@@ -73,8 +73,8 @@ public:
     }
     FilterNode node() const
     {
-        return {false, false, {}, column_->currentIndex(),
-                {static_cast<FilterCondition::Op>(op_->currentData().toInt()), value_->text().toStdString()}};
+        return FilterNode::where(column_->currentIndex(),
+                                 {static_cast<FilterCondition::Op>(op_->currentData().toInt()), value_->text().toStdString()});
     }
 
 private:
@@ -109,8 +109,8 @@ public:
         children_->setContentsMargins(16, 0, 0, 0);
         layout->addLayout(children_);
         for (const FilterNode& child : node.children) add(child);
-        connect(addCondition, &QPushButton::clicked, this, [this] { add(FilterNode{}); });
-        connect(addGroup, &QPushButton::clicked, this, [this] { add(FilterNode{true, false, {}, -1, {}}); });
+        connect(addCondition, &QPushButton::clicked, this, [this] { add(FilterNode::where(0, {})); });
+        connect(addGroup, &QPushButton::clicked, this, [this] { add(FilterNode::allOf()); });
     }
 
     void add(const FilterNode& node)
@@ -123,7 +123,7 @@ public:
 
     FilterNode node() const
     {
-        FilterNode n{true, join_->currentIndex() == 1, {}, -1, {}};
+        FilterNode n = join_->currentIndex() == 1 ? FilterNode::anyOf() : FilterNode::allOf();
         for (int i = 0; i < children_->count(); ++i) {
             QWidget* w = children_->itemAt(i)->widget();
             if (!w || w->isHidden()) continue;
@@ -144,7 +144,7 @@ FilterBuilder::FilterBuilder(const QStringList& columns, const FilterNode& filte
 {
     setWindowTitle(QStringLiteral("Filter builder"));
     auto* layout = new QVBoxLayout(this);
-    root_ = new GroupBox(columns_, filter.isGroup ? filter : FilterNode{true, false, {filter}, -1, {}}, false, this);
+    root_ = new GroupBox(columns_, filter.isGroup ? filter : FilterNode::allOf({filter}), false, this);
     layout->addWidget(root_);
     layout->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -5,12 +5,7 @@ namespace kavro {
 TableGridModel::TableGridModel(Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table)
 {
     grid_.reset(table.snapshot());
-    table_.addObserver(this);
-}
-
-TableGridModel::~TableGridModel()
-{
-    table_.removeObserver(this);
+    subscription_ = table_.subscribe(*this);
 }
 
 int TableGridModel::rowCount(const QModelIndex& parent) const
@@ -20,7 +15,7 @@ int TableGridModel::rowCount(const QModelIndex& parent) const
 
 int TableGridModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(table_.fields().size());
+    return parent.isValid() ? 0 : static_cast<int>(rows().fields().size());
 }
 
 QVariant TableGridModel::data(const QModelIndex& index, int role) const
@@ -40,9 +35,9 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const
 QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
-        section >= static_cast<int>(table_.fields().size()))
+        section >= static_cast<int>(rows().fields().size()))
         return {};
-    return QString::fromStdString(table_.fields()[static_cast<std::size_t>(section)].name);
+    return QString::fromStdString(rows().fields()[static_cast<std::size_t>(section)].name);
 }
 
 Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const

@@ -17,7 +17,6 @@ class TableGridModel : public QAbstractTableModel, public TableObserver {
     Q_OBJECT
 public:
     explicit TableGridModel(Table& table, QObject* parent = nullptr);
-    ~TableGridModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -57,6 +56,7 @@ private:
     Table& table_;
     GridRows grid_;
     std::vector<ColumnSummary> groupSummaries_;
+    Table::Subscription subscription_;  // last: it ends first
 };
 
 }  // namespace kavro

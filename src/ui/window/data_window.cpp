@@ -68,14 +68,6 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     FormCreate();
 }
 
-TfmDataview::~TfmDataview()
-{
-    // Child widgets would go after the tables (a base class's children die last): take down the
-    // grids, then the models, which unsubscribe from the tables while those still exist.
-    delete PageControl1;
-    qDeleteAll(findChildren<TableGridModel*>(Qt::FindDirectChildrenOnly));
-}
-
 void TfmDataview::FormCreate()
 {
     PageControl1->setCurrentWidget(tsCheck);

@@ -22,7 +22,6 @@ class TfmDataview : public QDialog, public LoadUser {
     Q_OBJECT
 public:
     explicit TfmDataview(const NumberFormat& format, QWidget* parent = nullptr);
-    ~TfmDataview() override;
 
     // The load: see AuditLoader::loadfile. Returns after No, or when the user has closed the window.
     void loadfile(const QString& fileName);

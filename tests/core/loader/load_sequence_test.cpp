@@ -3,14 +3,15 @@
 
 #include "core/document/errors.h"
 #include "support/expect_error.h"
+#include "support/counting_observer.h"
 #include "support/load_helpers.h"
 #include "support/temp_file.h"
 
 namespace kavro {
 namespace {
 
+using test::CountingObserver;
 using test::loadBytes;
-using test::NotificationCounter;
 using test::RecordingUser;
 using test::Report;
 using test::TempFile;
@@ -55,16 +56,14 @@ TEST(LoadSequence, NoLeavesEverythingAsItWas)
     reports.clear();
 
     user.answer = false;
-    NotificationCounter views;
-    d.vtTransact.addObserver(&views);
+    CountingObserver views(d.vtTransact);
     loadBytes(d, kEveryStage);
     EXPECT_TRUE(d.Mdata.empty());
     EXPECT_EQ(d.vtTransact.RecordCount(), 4);
     EXPECT_EQ(d.vtLedgers.RecordCount(), 2);
     EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(views.count, 0);
+    EXPECT_EQ(views.dataChanges, 0);
     EXPECT_EQ(user.shown, 1);  // only the first load
-    d.vtTransact.removeObserver(&views);
 }
 
 TEST(LoadSequence, AFileThatCannotBeOpenedLeavesTheTablesAndEmptiesMdata)
@@ -135,9 +134,7 @@ TEST(LoadSequence, StopInAnyStageKeepsPostedRowsEnablesControlsAndShowsNothing)
         SCOPED_TRACE(c.stage);
         RecordingUser user;
         AuditLoader d(user);
-        NotificationCounter ledgerViews, transactViews;
-        d.vtLedgers.addObserver(&ledgerViews);
-        d.vtTransact.addObserver(&transactViews);
+        CountingObserver ledgerViews(d.vtLedgers), transactViews(d.vtTransact);
         std::vector<Report> reports;
         test::recordProgress(d, reports, c.stage);
         EXPECT_EQ(test::messageOf([&] { loadBytes(d, kEveryStage); }), "Gestopt door gebruiker!");
@@ -147,12 +144,10 @@ TEST(LoadSequence, StopInAnyStageKeepsPostedRowsEnablesControlsAndShowsNothing)
         EXPECT_FALSE(d.vtTransact.inserting());  // no half-built row
         EXPECT_FALSE(d.vtLedgers.controlsDisabled());
         EXPECT_FALSE(d.vtTransact.controlsDisabled());
-        EXPECT_EQ(ledgerViews.count, 1);  // one reload when controls come back on
-        EXPECT_EQ(transactViews.count, 1);
+        EXPECT_EQ(ledgerViews.dataChanges, 1);  // one reload when controls come back on
+        EXPECT_EQ(transactViews.dataChanges, 1);
         EXPECT_EQ(user.shown, 0);
         EXPECT_EQ(d.Mdata.back().rfind("Totaal", 0), std::string::npos);  // no check lines
-        d.vtLedgers.removeObserver(&ledgerViews);
-        d.vtTransact.removeObserver(&transactViews);
     }
 }
 

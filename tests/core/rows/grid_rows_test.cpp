@@ -69,16 +69,16 @@ TEST_F(GridRowsTest, SortsTextAsTextAndNumbersAsNumbersWithEmptyCellsFirst)
 
 TEST_F(GridRowsTest, FiltersByValuesBlanksAndConditions)
 {
-    g.setFilter(amnt(), {ColumnFilter::Kind::Values, {"9.00"}, {}, false});
+    g.setFilter(amnt(), ColumnFilter::oneOf({"9.00"}));
     EXPECT_EQ(nrs(g, t), "b d ");
-    g.setFilter(amnt(), {ColumnFilter::Kind::Blanks, {}, {}, false});
+    g.setFilter(amnt(), ColumnFilter::blanks());
     EXPECT_EQ(nrs(g, t), "c ");
-    g.setFilter(amnt(), {ColumnFilter::Kind::NonBlanks, {}, {}, false});
+    g.setFilter(amnt(), ColumnFilter::nonBlanks());
     EXPECT_EQ(nrs(g, t), "a b d e ");
     g.clearFilters();
-    g.setFilter(period(), {ColumnFilter::Kind::Values, {"1", "12"}, {}, false});  // numbers as they read
+    g.setFilter(period(), ColumnFilter::oneOf({"1", "12"}));  // numbers as they read
     EXPECT_EQ(nrs(g, t), "b d e ");
-    g.setFilter(debit(), {ColumnFilter::Kind::Values, {"100,25"}, {}, false});
+    g.setFilter(debit(), ColumnFilter::oneOf({"100,25"}));
     EXPECT_EQ(nrs(g, t), "d ");
     g.clearFilters();
     using Op = FilterCondition::Op;
@@ -102,44 +102,44 @@ TEST_F(GridRowsTest, FiltersByValuesBlanksAndConditions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         g.clearFilters();
-        g.setFilter(c.column, {ColumnFilter::Kind::Custom, {}, c.conditions, c.orJoin});
+        g.setFilter(c.column, ColumnFilter::custom(c.conditions, c.orJoin));
         EXPECT_EQ(nrs(g, t), c.expected);
     }
     // Filters on two columns: both must hold.
     g.clearFilters();
-    g.setFilter(amnt(), {ColumnFilter::Kind::Values, {"9.00", "10.00"}, {}, false});
-    g.setFilter(period(), {ColumnFilter::Kind::Custom, {}, {{Op::Less, "5"}}, false});
+    g.setFilter(amnt(), ColumnFilter::oneOf({"9.00", "10.00"}));
+    g.setFilter(period(), ColumnFilter::custom({{Op::Less, "5"}}));
     EXPECT_EQ(nrs(g, t), "a b ");
 }
 
 TEST_F(GridRowsTest, FiltersWithAnExpressionOverSeveralColumnsAndNestedGroups)
 {
     using Op = FilterCondition::Op;
-    auto condition = [](int column, Op op, std::string value) { return FilterNode{false, false, {}, column, {op, std::move(value)}}; };
     // period < 3 OR (Amnt like "9*" AND AmtD > 50)
-    FilterNode inner{true, false, {condition(amnt(), Op::Like, "9*"), condition(debit(), Op::Greater, "50")}, -1, {}};
-    g.setFilterExpression(FilterNode{true, true, {condition(period(), Op::Less, "3"), inner}, -1, {}});
+    const FilterNode inner =
+        FilterNode::allOf({FilterNode::where(amnt(), {Op::Like, "9*"}), FilterNode::where(debit(), {Op::Greater, "50"})});
+    g.setFilterExpression(FilterNode::anyOf({FilterNode::where(period(), {Op::Less, "3"}), inner}));
     EXPECT_EQ(nrs(g, t), "b d e ");
     // Together with a column filter: both hold.
-    g.setFilter(nr(), {ColumnFilter::Kind::Values, {"d", "e"}, {}, false});
+    g.setFilter(nr(), ColumnFilter::oneOf({"d", "e"}));
     EXPECT_EQ(nrs(g, t), "d e ");
     // A column filter turned into an expression lets the same rows through.
     g.clearFilters();
-    const ColumnFilter values{ColumnFilter::Kind::Values, {"9.00", "10.00"}, {}, false};
+    const ColumnFilter values = ColumnFilter::oneOf({"9.00", "10.00"});
     g.setFilterExpression(FilterNode::fromColumnFilter(amnt(), values));
     EXPECT_EQ(nrs(g, t), "a b d ");
-    g.setFilterExpression(FilterNode{true, false, {}, -1, {}});  // an empty group: every row
+    g.setFilterExpression(FilterNode::allOf());  // an empty group: every row
     EXPECT_EQ(g.visibleCount(), 5);
 }
 
 TEST_F(GridRowsTest, SumsTheRowsLetThroughExactly)
 {
     EXPECT_EQ(g.sum(debit()), 10000 * (10 + 9 + 100) + 2500 + 1000);  // 119.35 as ten-thousandths
-    g.setFilter(amnt(), {ColumnFilter::Kind::Values, {"9.00"}, {}, false});
+    g.setFilter(amnt(), ColumnFilter::oneOf({"9.00"}));
     EXPECT_EQ(g.sum(debit()), 1092500);
-    g.setFilter(amnt(), {ColumnFilter::Kind::Blanks, {}, {}, false});
+    g.setFilter(amnt(), ColumnFilter::blanks());
     EXPECT_EQ(g.sum(debit()), 0);  // a row without value adds nothing
-    g.setFilter(amnt(), {ColumnFilter::Kind::Values, {"nothing"}, {}, false});
+    g.setFilter(amnt(), ColumnFilter::oneOf({"nothing"}));
     EXPECT_EQ(g.sum(debit()), std::nullopt);  // no rows: no sum
 }
 
@@ -153,7 +153,7 @@ TEST_F(GridRowsTest, ListsDistinctValuesInSortOrder)
 TEST_F(GridRowsTest, KeepsSortAndFiltersForNewRows)
 {
     g.sortBy(nr(), false);
-    g.setFilter(period(), {ColumnFilter::Kind::NonBlanks, {}, {}, false});
+    g.setFilter(period(), ColumnFilter::nonBlanks());
     fill(t, {{"x", "1", 2, 1.0}, {"y", "1", std::nullopt, 1.0}, {"z", "1", 5, 1.0}});
     g.reset(t.vtTransact.snapshot());
     EXPECT_EQ(nrs(g, t), "z x ");

@@ -1,10 +1,13 @@
 // The in-memory tables: schemas, the dataset operations a load relies on, and how fields read and
 // write values.
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "core/table/audit_tables.h"
 #include "core/table/table_errors.h"
+#include "support/counting_observer.h"
 #include "support/expect_error.h"
 
 namespace kavro {
@@ -150,17 +153,10 @@ TEST(Table, FloatFieldsReadAsCurrencyAndAsText)
     EXPECT_THROW(dot.vtTransactAmtD.asCurrency(), EOverflow);  // 1e20 is beyond 64-bit currency
 }
 
-class CountingObserver : public TableObserver {
-public:
-    void tableDataChanged(const Table&) override { ++dataChanges; }
-    int dataChanges = 0;
-};
-
 TEST(Table, NotifiesOnceWhenControlsAreEnabledAgainAndNotWhileDisabled)
 {
     AuditTables t;
-    CountingObserver views;
-    t.vtLedgers.addObserver(&views);
+    test::CountingObserver views(t.vtLedgers);
     t.vtLedgers.DisableControls();
     t.vtLedgers.DisableControls();
     t.vtLedgers.Clear();
@@ -175,7 +171,38 @@ TEST(Table, NotifiesOnceWhenControlsAreEnabledAgainAndNotWhileDisabled)
     t.vtLedgers.Insert();
     t.vtLedgers.Post();
     EXPECT_EQ(views.dataChanges, 2);  // enabled: every change is told
-    t.vtLedgers.removeObserver(&views);
+    EXPECT_EQ(views.stateChanges, 0);  // browsing when disabled and when enabled again
+    t.vtLedgers.DisableControls();
+    t.vtLedgers.Insert();
+    t.vtLedgers.EnableControls();  // now inserting: the state is told, then the data
+    EXPECT_EQ(views.stateChanges, 1);
+    EXPECT_EQ(views.dataChanges, 3);
+}
+
+TEST(Table, ASubscriptionAndItsTableMayEndInEitherOrder)
+{
+    auto table = std::make_unique<Table>("t", std::vector<FieldDef>{{"n", FieldKind::Integer}});
+    auto addRow = [&] {
+        table->Insert();
+        table->Post();
+    };
+    test::CountingObserver outlivesTable(*table);
+    {
+        // Views that go before the table: neither is told of changes after it went (a view
+        // still listed would be read after its end, which ASan reports).
+        auto gone = std::make_unique<test::CountingObserver>(*table);
+        test::CountingObserver ended(*table);
+        Table::Subscription moved = table->subscribe(ended);
+        addRow();
+        EXPECT_EQ(ended.dataChanges, 2);  // through its own subscription and the moved one
+        moved = Table::Subscription();
+        gone.reset();
+        addRow();
+        EXPECT_EQ(ended.dataChanges, 3);
+    }
+    addRow();
+    EXPECT_EQ(outlivesTable.dataChanges, 3);
+    table.reset();  // outlivesTable's subscription ends after the table: it touches nothing of it
 }
 
 TEST(Table, ASnapshotKeepsItsRowsWhileTheTableChanges)

@@ -282,9 +282,9 @@ TEST(Grid, FilterBuilderCombinesConditionsOverSeveralColumns)
 
     // The builder's result applied: AccID = 1300 AND (AmtD > 100 OR Nr = '2').
     using Op = FilterCondition::Op;
-    FilterNode either{true, true, {{false, false, {}, f.t.vtTransactAmtD.index(), {Op::Greater, "100"}},
-                                  {false, false, {}, f.t.vtTransactNr.index(), {Op::Equals, "3"}}}, -1, {}};
-    FilterNode all{true, false, {{false, false, {}, f.t.vtTransactAccID.index(), {Op::Equals, "1300"}}, either}, -1, {}};
+    const FilterNode either = FilterNode::anyOf({FilterNode::where(f.t.vtTransactAmtD.index(), {Op::Greater, "100"}),
+                                                 FilterNode::where(f.t.vtTransactNr.index(), {Op::Equals, "3"})});
+    const FilterNode all = FilterNode::allOf({FilterNode::where(f.t.vtTransactAccID.index(), {Op::Equals, "1300"}), either});
     QStringList captions;
     for (const FieldDef& field : f.t.vtTransact.fields()) captions << QString::fromStdString(field.name);
     FilterBuilder roundTrip(captions, all);  // what the dialog shows, it gives back

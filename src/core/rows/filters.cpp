@@ -1,4 +1,6 @@
-#include "core/rows/filter_conditions.h"
+#include "core/rows/filters.h"
+
+#include <optional>
 
 #include "core/common/exception.h"
 
@@ -78,24 +80,19 @@ bool conditionHolds(const TableSnapshot& rows, int row, int column, const Filter
 
 FilterNode FilterNode::fromColumnFilter(int column, const ColumnFilter& filter)
 {
-    auto condition = [column](FilterCondition::Op op, std::string value) {
-        FilterNode n;
-        n.column = column;
-        n.condition = {op, std::move(value)};
-        return n;
-    };
+    using Op = FilterCondition::Op;
     switch (filter.kind) {
-    case ColumnFilter::Kind::Blanks: return condition(FilterCondition::Op::Blank, {});
-    case ColumnFilter::Kind::NonBlanks: return condition(FilterCondition::Op::NonBlank, {});
+    case ColumnFilter::Kind::Blanks: return where(column, {Op::Blank, {}});
+    case ColumnFilter::Kind::NonBlanks: return where(column, {Op::NonBlank, {}});
     case ColumnFilter::Kind::Values: {
-        if (filter.values.size() == 1) return condition(FilterCondition::Op::Equals, filter.values[0]);
-        FilterNode group{true, true, {}, -1, {}};
-        for (const std::string& v : filter.values) group.children.push_back(condition(FilterCondition::Op::Equals, v));
+        if (filter.values.size() == 1) return where(column, {Op::Equals, filter.values[0]});
+        FilterNode group = anyOf();
+        for (const std::string& v : filter.values) group.children.push_back(where(column, {Op::Equals, v}));
         return group;
     }
     case ColumnFilter::Kind::Custom: {
-        FilterNode group{true, filter.joinWithOr, {}, -1, {}};
-        for (const FilterCondition& c : filter.conditions) group.children.push_back(condition(c.op, c.value));
+        FilterNode group = filter.joinWithOr ? anyOf() : allOf();
+        for (const FilterCondition& c : filter.conditions) group.children.push_back(where(column, c));
         return group;
     }
     }
