@@ -7,6 +7,7 @@
 
 #include "core/common/error_message.h"
 #include "core/common/exception.h"
+#include "ui/window/file_name.h"
 
 namespace kavro {
 namespace {
@@ -50,9 +51,15 @@ TfmMainView::TfmMainView(TfmDataview& dataWindow, QWidget* parent) : QWidget(par
     setTabOrder(cxProgressBar1, bStop);
     Button1->setFocus();
 
-    chooseFile = [this](const QString& initial) { return QFileDialog::getOpenFileName(this, QString(), initial); };
+    // Asked as a URL, which carries the file system's own bytes of the name (see file_name.h).
+    chooseFile = [this](const QString& initial) {
+        return fileNameFromUrl(QFileDialog::getOpenFileUrl(this, QString(), urlOfFileName(initial)));
+    };
     showError = [this](const QString& message) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+        // Plain text: a message quotes the file, and tags there are no markup for the box.
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     };
     connect(Button1, &QPushButton::clicked, this, &TfmMainView::Button1Click);
     connect(bStop, &QPushButton::clicked, this, &TfmMainView::bStopClick);
@@ -92,7 +99,8 @@ void TfmMainView::Button1Click()
         close();  // the user asked to quit during the load; the stop it caused needs no box
         return;
     }
-    if (!failure.isNull()) showError(QString::fromStdString(errorMessageForUser(failure.toStdString())));
+    if (!failure.isNull())
+        showError(QString::fromStdString(withControlCharactersEscaped(errorMessageForUser(failure.toStdString()))));
 }
 
 void TfmMainView::showProgress(const AuditLoader& sender)

@@ -6,7 +6,41 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "ui/window/file_name.h"
+
 namespace kavro {
+namespace {
+
+// Lines longer than this many characters are shown cut off, ending in "…": laying out millions of
+// characters in a box or the overview would hold the window up for minutes, and nobody reads them
+// there. The data itself and the tables keep them whole.
+constexpr std::size_t kShownLineCharacters = 1000;
+
+// UTF-8 text as shown: each line, as CR and LF divide them, cut after kShownLineCharacters
+// characters; no character is split.
+QString shownText(std::string_view text)
+{
+    if (text.size() <= kShownLineCharacters) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    std::string shown;
+    std::size_t characters = 0;
+    for (std::size_t p = 0; p < text.size();) {
+        if (text[p] == '\r' || text[p] == '\n') {
+            shown += text[p++];
+            characters = 0;
+        } else if (characters == kShownLineCharacters) {
+            shown += "…";
+            p = std::min(text.find_first_of("\r\n", p), text.size());
+        } else {
+            const std::size_t start = p++;
+            while (p < text.size() && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) ++p;
+            shown.append(text.substr(start, p - start));
+            ++characters;
+        }
+    }
+    return QString::fromStdString(shown);
+}
+
+}  // namespace
 
 TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(parent), loader_(*this, format)
 {
@@ -15,9 +49,11 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     resize(583, 377);
-    askConfirmation = [this](const QString& text) {
-        return QMessageBox::question(nullptr, QApplication::applicationDisplayName(), text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+    askConfirmation = [](const QString& text) {
+        // Plain text: the lines quote the file, and tags there are no markup for the box.
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::Yes | QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        return box.exec() == QMessageBox::Yes;
     };
     runModal = [this] { exec(); };
 
@@ -136,19 +172,19 @@ void TfmDataview::layOutOverview()
 
 void TfmDataview::loadfile(const QString& fileName)
 {
-    loader_.loadfile(fileName.toStdString());
+    loader_.loadfile(fileNameBytes(fileName));
 }
 
 bool TfmDataview::confirmLoad(const std::string& text)
 {
-    return askConfirmation(QString::fromStdString(text));
+    return askConfirmation(shownText(text));
 }
 
 void TfmDataview::showData()
 {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(loader_.Mdata.size()));
-    for (const std::string& line : loader_.Mdata) lines << QString::fromStdString(line);
+    for (const std::string& line : loader_.Mdata) lines << shownText(line);
     Mdata->setPlainText(lines.join('\n'));
     setWindowState(windowState() | Qt::WindowMaximized);
     runModal();
