@@ -8,6 +8,7 @@
 #include "core/common/error_message.h"
 #include "core/common/exception.h"
 #include "ui/window/file_name.h"
+#include "ui/window/shown_text.h"
 
 namespace kavro {
 namespace {
@@ -107,8 +108,9 @@ void TfmMainView::showProgress(const AuditLoader& sender)
 {
     cxProgressBar1->setMaximum(sender.MaxNr);
     cxProgressBar1->setValue(sender.CurrentNR);
-    // The bar shows the stage's name; a '%' in it is not one of the bar's placeholders.
-    cxProgressBar1->setFormat(QString::fromStdString(sender.StypeLoad).replace('%', "%%"));
+    // The bar shows the stage's name (a journal's may be any length); a '%' in it is not one of the
+    // bar's placeholders.
+    cxProgressBar1->setFormat(shownText(sender.StypeLoad).replace('%', "%%"));
 }
 
 void TfmMainView::HandelOnprogress(AuditLoader& sender)

@@ -7,40 +7,9 @@
 #include <QVBoxLayout>
 
 #include "ui/window/file_name.h"
+#include "ui/window/shown_text.h"
 
 namespace kavro {
-namespace {
-
-// Lines longer than this many characters are shown cut off, ending in "…": laying out millions of
-// characters in a box or the overview would hold the window up for minutes, and nobody reads them
-// there. The data itself and the tables keep them whole.
-constexpr std::size_t kShownLineCharacters = 1000;
-
-// UTF-8 text as shown: each line, as CR and LF divide them, cut after kShownLineCharacters
-// characters; no character is split.
-QString shownText(std::string_view text)
-{
-    if (text.size() <= kShownLineCharacters) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    std::string shown;
-    std::size_t characters = 0;
-    for (std::size_t p = 0; p < text.size();) {
-        if (text[p] == '\r' || text[p] == '\n') {
-            shown += text[p++];
-            characters = 0;
-        } else if (characters == kShownLineCharacters) {
-            shown += "…";
-            p = std::min(text.find_first_of("\r\n", p), text.size());
-        } else {
-            const std::size_t start = p++;
-            while (p < text.size() && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) ++p;
-            shown.append(text.substr(start, p - start));
-            ++characters;
-        }
-    }
-    return QString::fromStdString(shown);
-}
-
-}  // namespace
 
 TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(parent), loader_(*this, format)
 {

@@ -209,6 +209,17 @@ TEST(DataWindow, ShowsAHugeTextShortenedWhileTheDataKeepsItWhole)
     EXPECT_EQ(d.data.core().Mdata.front(), "Auditfile van " + name.toStdString());
 }
 
+TEST(MainWindow, ShowsAHugeJournalNameShortenedInTheBar)
+{
+    Desktop d;
+    AuditLoader& loader = d.data.core();
+    loader.StypeLoad = "Journaal " + std::string(20'000'000, 'j');
+    loader.MaxNr = 10;
+    loader.CurrentNR = 1;
+    d.main.HandelOnprogress(loader);
+    EXPECT_EQ(d.main.cxProgressBar1->text(), "Journaal " + QString(991, 'j') + "…");
+}
+
 TEST(DataWindow, OpensOnTheOverviewFirstAndThenOnTheTabLastUsed)
 {
     Desktop d;
