@@ -63,8 +63,10 @@ public:
         shownStage_ = d.StypeLoad;
         const int width = 30;
         const int filled = d.MaxNr > 0 ? static_cast<int>(static_cast<long long>(width) * d.CurrentNR / d.MaxNr) : 0;
-        std::fprintf(stderr, "\r\033[K%-32.32s [%s%s] %d/%d", withControlCharactersEscaped(d.StypeLoad).c_str(),
-                     std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(), d.CurrentNR, d.MaxNr);
+        // The name is shown in 32 bytes: only those are escaped (a journal's name may be megabytes).
+        const std::string stage = withControlCharactersEscaped(std::string_view(d.StypeLoad).substr(0, 32));
+        std::fprintf(stderr, "\r\033[K%-32.32s [%s%s] %d/%d", stage.c_str(), std::string(filled, '#').c_str(),
+                     std::string(width - filled, ' ').c_str(), d.CurrentNR, d.MaxNr);
         std::fflush(stderr);
         drawn = true;
     }

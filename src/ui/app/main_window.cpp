@@ -100,6 +100,7 @@ void TfmMainView::Button1Click()
         close();  // the user asked to quit during the load; the stop it caused needs no box
         return;
     }
+    // A message may quote the file: its control characters are shown escaped.
     if (!failure.isNull())
         showError(QString::fromStdString(withControlCharactersEscaped(errorMessageForUser(failure.toStdString()))));
 }
