@@ -10,6 +10,7 @@
 
 #include "ui/app/main_window.h"
 #include "ui/window/file_name.h"
+#include "ui/window/shown_text.h"
 
 namespace kavro {
 namespace {
@@ -207,6 +208,19 @@ TEST(DataWindow, ShowsAHugeTextShortenedWhileTheDataKeepsItWhole)
     EXPECT_EQ(d.data.Mdata->toPlainText().split('\n').first(), shownLine);
     EXPECT_EQ(d.data.Mdata->toPlainText().split('\n').at(1), "bedrijfsid ");  // short lines whole
     EXPECT_EQ(d.data.core().Mdata.front(), "Auditfile van " + name.toStdString());
+}
+
+TEST(ShownText, CutsOnlyLinesOverTheLimitAndWholeCharacters)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // four bytes, two UTF-16 units
+    const struct {
+        QString text, shown;
+    } cases[] = {
+        {QString(1000, 'x'), QString(1000, 'x')},
+        {QString(1001, 'x'), QString(1000, 'x') + "…"},
+        {emoji.repeated(1001) + "\r\nkort\n" + QString(2000, 'y'), emoji.repeated(1000) + "…\r\nkort\n" + QString(1000, 'y') + "…"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shownText(c.text.toStdString()), c.shown) << c.text.size();
 }
 
 TEST(MainWindow, ShowsAHugeJournalNameShortenedInTheBar)
