@@ -6,10 +6,14 @@
 //   kavro-check [--progress] --table debcred|ledgers|transact FILE
 //
 // A failed load prints its message on stderr as the desktop program's error box shows it, prints
-// nothing on stdout and exits 1. Wrong usage exits 2.
+// nothing on stdout and exits 1; so does output that cannot be written, with the reason on stderr.
+// Control characters in messages on stderr are shown escaped; stdout carries the data exactly.
+// Wrong usage exits 2.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -59,7 +63,9 @@ public:
         shownStage_ = d.StypeLoad;
         const int width = 30;
         const int filled = d.MaxNr > 0 ? static_cast<int>(static_cast<long long>(width) * d.CurrentNR / d.MaxNr) : 0;
-        std::fprintf(stderr, "\r\033[K%-32.32s [%s%s] %d/%d", d.StypeLoad.c_str(), std::string(filled, '#').c_str(),
+        // The name is shown in 32 bytes: only those are escaped (a journal's name may be megabytes).
+        const std::string stage = withControlCharactersEscaped(std::string_view(d.StypeLoad).substr(0, 32));
+        std::fprintf(stderr, "\r\033[K%-32.32s [%s%s] %d/%d", stage.c_str(), std::string(filled, '#').c_str(),
                      std::string(width - filled, ' ').c_str(), d.CurrentNR, d.MaxNr);
         std::fflush(stderr);
         drawn = true;
@@ -76,6 +82,25 @@ std::string lines(const std::vector<std::string>& text)
     std::string out;
     for (const std::string& line : text) out += line + '\n';
     return out;
+}
+
+// Writes all of `data` to stdout and closes it, so that a failure at the end shows too (a full disk
+// or a network file system may only report it then). Returns the reason of a failure, or "".
+std::string writeAndCloseStdout(std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, data.data(), data.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? std::strerror(errno) : "Nothing written";
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::close(STDOUT_FILENO) != 0 && errno != EINTR) return std::strerror(errno);
+    return {};
+}
+
+void printError(const std::string& message)
+{
+    std::fprintf(stderr, "%s\n", withControlCharactersEscaped(errorMessageForUser(message)).c_str());
 }
 
 }  // namespace
@@ -115,12 +140,14 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         if (bar.drawn) std::fputs("\n", stderr);
         const std::string message = dynamic_cast<const std::bad_alloc*>(&e) ? "Out of memory" : e.what();
-        std::fprintf(stderr, "%s\n", errorMessageForUser(message).c_str());
+        printError(message);
         return 1;
     } catch (...) {
-        std::fprintf(stderr, "%s\n", errorMessageForUser("Unknown error").c_str());
+        printError("Unknown error");
         return 1;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const std::string failure = writeAndCloseStdout(out);
+    if (failure.empty()) return 0;
+    printError("Cannot write output: " + failure);
+    return 1;
 }

@@ -20,12 +20,13 @@ struct CheckRun {
     std::string err;
 };
 
-// Runs kavro-check with the given environment assignments and arguments.
-CheckRun run(const std::string& environment, const std::string& arguments)
+// Runs kavro-check with the given environment assignments and arguments (shell words: a redirection
+// of stdout may be among them), after the shell commands in `before` (a ulimit).
+CheckRun run(const std::string& environment, const std::string& arguments, const std::string& before = "")
 {
     const TempFile errFile("");
-    const std::string command = "env -u LC_ALL -u LC_NUMERIC -u LANG " + environment + " " KAVRO_CHECK " " + arguments +
-                                " 2>" + errFile.path();
+    const std::string command = before + "env -u LC_ALL -u LC_NUMERIC -u LANG " + environment + " " KAVRO_CHECK " " +
+                                arguments + " 2>" + errFile.path();
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> buffer{};
@@ -98,6 +99,55 @@ TEST(KavroCheck, FailsWithTheErrorBoxTextAndNothingOnStdout)
     EXPECT_EQ(badAmount.exitCode, 1);
     EXPECT_EQ(badAmount.out, "");
     EXPECT_EQ(badAmount.err, "'x' is not a valid floating point value.\n");
+}
+
+TEST(KavroCheck, OutputThatCannotBeWrittenFailsWithTheReason)
+{
+    // Transaction lines enough for a CSV far beyond any buffer on the way (stdio's, a pipe's).
+    std::string lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "<trLine><nr>" + std::to_string(i) + "</nr><desc>Omzet dag " + std::to_string(i) +
+                 "</desc><amnt>12.50</amnt><amntTp>C</amntTp></trLine>";
+    const TempFile bigFile("<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"><company><transactions><journal><transaction>" +
+                           lines + "</transaction></journal></transactions></company></auditfile>");
+    const std::string& big = bigFile.path();
+    ASSERT_GT(run("", "--table transact " + big).out.size(), 100'000u);
+
+    for (const std::string& arguments : {"--confirm " + kFile.path(), "--table transact " + big}) {
+        SCOPED_TRACE(arguments);
+        const CheckRun full = run("", arguments + " >/dev/full");
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_EQ(full.err, "Cannot write output: No space left on device.\n");
+    }
+}
+
+TEST(KavroCheck, MemoryRunningOutInTheParseIsNoSyntaxError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+#endif
+    // 24 MB of text that fits under the limit; its six million elements as a tree do not.
+    std::string body;
+    for (int i = 0; i < 6'000'000; ++i) body += "<a/>";
+    const TempFile huge("<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"><company>" + body + "</company></auditfile>");
+    body = {};
+    const CheckRun r = run("", huge.path(), "ulimit -v 250000 && ");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Out of memory.\n");
+}
+
+TEST(KavroCheck, ShowsControlCharactersOfTheQuotedLineEscaped)
+{
+    // The line where reading stopped sets the terminal's title; a tab is kept as it is.
+    const TempFile file("<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\">\n\t<x>\x1B]0;title\x07</y>\n</auditfile>");
+    const CheckRun r = run("", file.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Start-end tags mismatch\r\nLine: 2\r\n\t<x>\\x1B]0;title\\x07</y>.\n");
 }
 
 TEST(KavroCheck, RefusesWrongUsage)

@@ -12,14 +12,14 @@
 
 namespace kavro::test {
 
-// Holds `content` while the object lives. Tests run in parallel processes: every name carries the
-// process id.
+// Holds `content` while the object lives, in a file whose name ends in `nameEnd` (any bytes). Tests
+// run in parallel processes: every name carries the process id.
 class TempFile {
 public:
-    explicit TempFile(const std::string& content)
+    explicit TempFile(const std::string& content, const std::string& nameEnd = ".xaf")
     {
         static std::atomic<int> counter{0};
-        path_ = testing::TempDir() + "/kavro_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".xaf";
+        path_ = testing::TempDir() + "/kavro_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + nameEnd;
         std::ofstream(path_, std::ios::binary) << content;
     }
     ~TempFile() { std::remove(path_.c_str()); }

@@ -1,6 +1,7 @@
 #include "core/document/document.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/document/parse_error.h"
 
@@ -14,6 +15,9 @@ std::shared_ptr<const Document> Document::parse(Utf8Text text, Reread reread)
     const pugi::xml_parse_result result =
         doc->xml_.load_buffer_inplace(doc->text_.data(), doc->text_.size, kParseOptions, pugi::encoding_utf8);
     if (result) return doc;
+    // Memory running out is no fault of the file: it leaves as the allocation failure it is, as
+    // everywhere else, without a line to look at.
+    if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
 
     // Parsing in place has overwritten parts of the text; the line and its first characters
     // come from a fresh copy (this is the failure path only).

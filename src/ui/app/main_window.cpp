@@ -7,6 +7,8 @@
 
 #include "core/common/error_message.h"
 #include "core/common/exception.h"
+#include "ui/window/file_name.h"
+#include "ui/window/shown_text.h"
 
 namespace kavro {
 namespace {
@@ -50,9 +52,15 @@ TfmMainView::TfmMainView(TfmDataview& dataWindow, QWidget* parent) : QWidget(par
     setTabOrder(cxProgressBar1, bStop);
     Button1->setFocus();
 
-    chooseFile = [this](const QString& initial) { return QFileDialog::getOpenFileName(this, QString(), initial); };
+    // Asked as a URL, which carries the file system's own bytes of the name (see file_name.h).
+    chooseFile = [this](const QString& initial) {
+        return fileNameFromUrl(QFileDialog::getOpenFileUrl(this, QString(), urlOfFileName(initial)));
+    };
     showError = [this](const QString& message) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+        // Plain text: a message quotes the file, and tags there are no markup for the box.
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     };
     connect(Button1, &QPushButton::clicked, this, &TfmMainView::Button1Click);
     connect(bStop, &QPushButton::clicked, this, &TfmMainView::bStopClick);
@@ -92,15 +100,18 @@ void TfmMainView::Button1Click()
         close();  // the user asked to quit during the load; the stop it caused needs no box
         return;
     }
-    if (!failure.isNull()) showError(QString::fromStdString(errorMessageForUser(failure.toStdString())));
+    // A message may quote the file: its control characters are shown escaped.
+    if (!failure.isNull())
+        showError(QString::fromStdString(withControlCharactersEscaped(errorMessageForUser(failure.toStdString()))));
 }
 
 void TfmMainView::showProgress(const AuditLoader& sender)
 {
     cxProgressBar1->setMaximum(sender.MaxNr);
     cxProgressBar1->setValue(sender.CurrentNR);
-    // The bar shows the stage's name; a '%' in it is not one of the bar's placeholders.
-    cxProgressBar1->setFormat(QString::fromStdString(sender.StypeLoad).replace('%', "%%"));
+    // The bar shows the stage's name (a journal's may be any length); a '%' in it is not one of the
+    // bar's placeholders.
+    cxProgressBar1->setFormat(shownText(sender.StypeLoad).replace('%', "%%"));
 }
 
 void TfmMainView::HandelOnprogress(AuditLoader& sender)

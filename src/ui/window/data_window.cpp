@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "ui/window/file_name.h"
+#include "ui/window/shown_text.h"
+
 namespace kavro {
 
 TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(parent), loader_(*this, format)
@@ -15,9 +18,11 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     resize(583, 377);
-    askConfirmation = [this](const QString& text) {
-        return QMessageBox::question(nullptr, QApplication::applicationDisplayName(), text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+    askConfirmation = [](const QString& text) {
+        // Plain text: the lines quote the file, and tags there are no markup for the box.
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::Yes | QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        return box.exec() == QMessageBox::Yes;
     };
     runModal = [this] { exec(); };
 
@@ -124,19 +129,19 @@ void TfmDataview::layOutOverview()
 
 void TfmDataview::loadfile(const QString& fileName)
 {
-    loader_.loadfile(fileName.toStdString());
+    loader_.loadfile(fileNameBytes(fileName));
 }
 
 bool TfmDataview::confirmLoad(const std::string& text)
 {
-    return askConfirmation(QString::fromStdString(text));
+    return askConfirmation(shownText(text));
 }
 
 void TfmDataview::showData()
 {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(loader_.Mdata.size()));
-    for (const std::string& line : loader_.Mdata) lines << QString::fromStdString(line);
+    for (const std::string& line : loader_.Mdata) lines << shownText(line);
     Mdata->setPlainText(lines.join('\n'));
     setWindowState(windowState() | Qt::WindowMaximized);
     runModal();

@@ -9,6 +9,8 @@
 
 #include "support/temp_file.h"
 #include "ui/app/main_window.h"
+#include "ui/window/file_name.h"
+#include "ui/window/shown_text.h"
 
 namespace kavro {
 namespace {
@@ -147,6 +149,85 @@ TEST(MainWindow, ClosingDuringALoadStopsItThenCloses)
     EXPECT_FALSE(d.main.isVisible());
     EXPECT_EQ(d.shown, 0);
     EXPECT_TRUE(d.errors.empty());  // the user asked to quit: no box
+}
+
+TEST(MainWindow, ShowsControlCharactersOfTheQuotedLineEscapedInTheErrorBox)
+{
+    Desktop d;
+    const test::TempFile file("<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\">\n\t<x>\x1B]0;title\x07</y>\n</auditfile>");
+    d.load(file.path());
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.errors[0], "Start-end tags mismatch\r\nLine: 2\r\n\t<x>\\x1B]0;title\\x07</y>.");
+}
+
+TEST(FileName, KeepsTheFileSystemsBytesThroughTextAndUrls)
+{
+    for (const std::string bytes : {"/tmp/caf\xC3\xA9 100%#.xaf", "/tmp/caf\xE9.xaf", "/tmp/\xFF\xC3(\xF0\x9F\x98\x80\xED\xA0\x80"}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(fileNameBytes(fileNameFromBytes(bytes)), bytes);
+        EXPECT_EQ(fileNameBytes(fileNameFromUrl(urlOfFileName(fileNameFromBytes(bytes)))), bytes);
+    }
+    EXPECT_EQ(fileNameFromBytes("/tmp/caf\xC3\xA9.xaf"), "/tmp/café.xaf");  // valid UTF-8 reads as it is
+    EXPECT_EQ(fileNameFromUrl(QUrl("file:///tmp/caf%E9.xaf")), fileNameFromBytes("/tmp/caf\xE9.xaf"));
+    EXPECT_EQ(fileNameFromUrl(QUrl()), "");  // the dialog cancelled
+}
+
+TEST(MainWindow, OpensAFileWhoseNameIsNotUtf8)
+{
+    std::ifstream example(kExample, std::ios::binary);
+    const test::TempFile file(std::string(std::istreambuf_iterator<char>(example), {}), "_caf\xE9.xaf");
+    const std::string& latin1Name = file.path();
+    Desktop d;
+    // As the dialog gives it: a file URL with the name's bytes percent-encoded.
+    d.main.chooseFile = [&](const QString&) {
+        return fileNameFromUrl(QUrl::fromEncoded("file://" + QByteArray::fromStdString(latin1Name).toPercentEncoding("/")));
+    };
+    d.main.Button1Click();
+    EXPECT_TRUE(d.errors.empty()) << d.errors.front().toStdString();
+    EXPECT_EQ(d.shown, 1);
+    EXPECT_EQ(fileNameBytes(d.main.eFilename->text()), latin1Name);
+}
+
+TEST(DataWindow, ShowsAHugeTextShortenedWhileTheDataKeepsItWhole)
+{
+    // Counted in characters, not bytes: "é" is two.
+    QString name;
+    for (int i = 0; i < 1'000'000; ++i) name += u'é';
+    Desktop d;
+    const test::TempFile file("<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"><header><fiscalYear>2025</fiscalYear>"
+                        "</header><company><companyName>" + name.toStdString() + "</companyName></company></auditfile>");
+    d.load(file.path());
+    ASSERT_EQ(d.shown, 1);
+    const QString shownLine = "Auditfile van " + QString(986, u'é') + "…";
+    ASSERT_EQ(d.confirmations.size(), 1u);
+    EXPECT_EQ(d.confirmations[0], shownLine + "\r\nJaar 2025\r\nVanaf \r\nTot en met \r\nGemaakt op ");
+    EXPECT_EQ(d.data.Mdata->toPlainText().split('\n').first(), shownLine);
+    EXPECT_EQ(d.data.Mdata->toPlainText().split('\n').at(1), "bedrijfsid ");  // short lines whole
+    EXPECT_EQ(d.data.core().Mdata.front(), "Auditfile van " + name.toStdString());
+}
+
+TEST(ShownText, CutsOnlyLinesOverTheLimitAndWholeCharacters)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // four bytes, two UTF-16 units
+    const struct {
+        QString text, shown;
+    } cases[] = {
+        {QString(1000, 'x'), QString(1000, 'x')},
+        {QString(1001, 'x'), QString(1000, 'x') + "…"},
+        {emoji.repeated(1001) + "\r\nkort\n" + QString(2000, 'y'), emoji.repeated(1000) + "…\r\nkort\n" + QString(1000, 'y') + "…"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shownText(c.text.toStdString()), c.shown) << c.text.size();
+}
+
+TEST(MainWindow, ShowsAHugeJournalNameShortenedInTheBar)
+{
+    Desktop d;
+    AuditLoader& loader = d.data.core();
+    loader.StypeLoad = "Journaal " + std::string(20'000'000, 'j');
+    loader.MaxNr = 10;
+    loader.CurrentNR = 1;
+    d.main.HandelOnprogress(loader);
+    EXPECT_EQ(d.main.cxProgressBar1->text(), "Journaal " + QString(991, 'j') + "…");
 }
 
 TEST(DataWindow, OpensOnTheOverviewFirstAndThenOnTheTabLastUsed)
