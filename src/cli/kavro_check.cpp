@@ -1,15 +1,19 @@
 // kavro-check: loads an audit file exactly as the desktop program does, without a window, and
-// prints the overview lines, the confirmation text or one table as CSV.
+// prints the overview lines, the confirmation text, one table as CSV or the audit checks.
 //
 //   kavro-check [--progress] FILE                  the overview lines (fixed data, period check)
 //   kavro-check --confirm FILE                     the five confirmation lines, then stop
 //   kavro-check [--progress] --table debcred|ledgers|transact FILE
+//   kavro-check [--progress] --checks [--json] FILE
+//                                                  the checks as the "Controle" memo shows them, or
+//                                                  as one JSON object; exit 3 when any has a finding
 //
 // A failed load prints its message on stderr as the desktop program's error box shows it, prints
 // nothing on stdout and exits 1; so does output that cannot be written, with the reason on stderr.
 // Control characters in messages on stderr are shown escaped; stdout carries the data exactly.
 // Wrong usage exits 2.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "cli/checks_json.h"
 #include "cli/csv.h"
 #include "locale/locale_format.h"
 #include "core/common/error_message.h"
@@ -32,7 +37,8 @@ int usage()
     std::fprintf(stderr,
                  "usage: kavro-check [--progress] FILE\n"
                  "       kavro-check --confirm FILE\n"
-                 "       kavro-check [--progress] --table debcred|ledgers|transact FILE\n");
+                 "       kavro-check [--progress] --table debcred|ledgers|transact FILE\n"
+                 "       kavro-check [--progress] --checks [--json] FILE\n");
     return 2;
 }
 
@@ -107,17 +113,19 @@ void printError(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    bool confirmOnly = false, progress = false;
+    bool confirmOnly = false, progress = false, checks = false, json = false;
     std::string table, file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--confirm") confirmOnly = true;
         else if (arg == "--progress") progress = true;
+        else if (arg == "--checks") checks = true;
+        else if (arg == "--json") json = true;
         else if (arg == "--table" && i + 1 < argc) table = argv[++i];
         else if (!arg.starts_with("--") && file.empty()) file = arg;
         else return usage();
     }
-    if (file.empty() || (confirmOnly && !table.empty())) return usage();
+    if (file.empty() || confirmOnly + !table.empty() + checks > 1 || (json && !checks)) return usage();
     if (!table.empty() && table != "debcred" && table != "ledgers" && table != "transact") return usage();
 
     CheckUser user(confirmOnly);
@@ -125,6 +133,7 @@ int main(int argc, char** argv)
     ProgressBar bar;
     if (progress && ::isatty(STDERR_FILENO)) loader.OnProgress = [&bar](AuditLoader& d) { bar(d); };
     std::string out;
+    bool findings = false;
     try {
         loader.loadfile(file);
         if (bar.drawn) std::fputs("\r\033[K", stderr);
@@ -132,6 +141,11 @@ int main(int argc, char** argv)
             out = user.confirmation;
             for (std::size_t p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p + 1)) out.replace(p, 2, "\n");
             out += '\n';
+        } else if (checks) {
+            const auto& results = loader.checkResults;
+            findings = std::any_of(results.begin(), results.end(),
+                                   [](const CheckResult& r) { return r.status == CheckStatus::Finding; });
+            out = json ? checksAsJson(results).toStdString() : lines(checkLines(results, loader.vtTransact.numberFormat()));
         } else if (table.empty()) {
             out = lines(loader.Mdata);
         } else {
@@ -147,7 +161,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string failure = writeAndCloseStdout(out);
-    if (failure.empty()) return 0;
+    if (failure.empty()) return findings ? 3 : 0;
     printError("Cannot write output: " + failure);
     return 1;
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <sys/wait.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include "support/temp_file.h"
@@ -152,13 +155,60 @@ TEST(KavroCheck, ShowsControlCharactersOfTheQuotedLineEscaped)
 
 TEST(KavroCheck, RefusesWrongUsage)
 {
-    for (const char* args : {"", "--table", "--table bank FILE", "--confirm --table ledgers FILE", "--bogus FILE", "A B"}) {
+    for (const char* args : {"", "--table", "--table bank FILE", "--confirm --table ledgers FILE", "--bogus FILE", "A B",
+                             "--json FILE", "--checks --table ledgers FILE", "--checks --confirm FILE"}) {
         SCOPED_TRACE(args);
         const CheckRun r = run("", args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find("usage: kavro-check"), std::string::npos);
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(KavroCheck, PrintsTheChecksAsTextOrJsonAndExitsThreeOnAFinding)
+{
+    // kFile balances but declares no control totals: the three transaction totals are findings.
+    const CheckRun text = run("LANG=nl_NL.UTF-8", "--checks " + kFile.path());
+    EXPECT_EQ(text.exitCode, 3) << text.err;
+    EXPECT_TRUE(text.out.starts_with("Aantal transactieregels: ")) << text.out;
+    EXPECT_NE(text.out.find("\nTransacties in evenwicht: OK\n"), std::string::npos) << text.out;
+
+    // One transaction off by a cent, its totals declared as the lines add up.
+    const TempFile unbalanced(
+        "<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"><company><generalLedger><ledgerAccount><accID>1000</accID>"
+        "</ledgerAccount></generalLedger><transactions><linesCount>2</linesCount><totalDebit>12.50</totalDebit>"
+        "<totalCredit>12.49</totalCredit><journal><jrnID>K</jrnID><transaction><nr>7</nr>"
+        "<trLine><nr>1</nr><accID>1000</accID><amnt>12.50</amnt><amntTp>D</amntTp></trLine>"
+        "<trLine><nr>2</nr><accID>1000</accID><amnt>12.49</amnt><amntTp>C</amntTp></trLine>"
+        "</transaction></journal></transactions></company></auditfile>");
+    const CheckRun json = run("LANG=nl_NL.UTF-8", "--checks --json " + unbalanced.path());
+    EXPECT_EQ(json.exitCode, 3) << json.err;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
+    const QJsonArray checks = document.object()["checks"].toArray();
+    ASSERT_EQ(checks.size(), 14);
+    QJsonObject byId;
+    for (const QJsonValue& c : checks) byId[c["id"].toString()] = c;
+    const auto field = [&byId](const char* id, const char* key) { return byId.value(id).toObject().value(key); };
+    EXPECT_EQ(checks[0].toObject().value("id"), "transactions-lines-count");
+    EXPECT_EQ(field("transactions-lines-count", "status"), "ok");
+    EXPECT_EQ(field("transactions-lines-count", "declared"), "2");
+    EXPECT_EQ(field("transactions-lines-count", "computed"), "2");
+    EXPECT_EQ(field("transactions-total-credit", "computed"), "12.49");
+    EXPECT_EQ(field("opening-balance-lines-count", "status"), "skipped");
+    const QJsonObject finding = byId["unbalanced-transactions"].toObject();
+    EXPECT_EQ(finding.value("status"), "finding");
+    EXPECT_EQ(finding.value("count").toInt(), 1);
+    EXPECT_EQ(finding.value("examples").toArray(),
+              QJsonArray({QJsonObject{{"jrnID", "K"}, {"nr", "7"}, {"debit", "12.50"}, {"credit", "12.49"}}}));
+    EXPECT_EQ(field("unknown-accounts", "status"), "ok");
+
+    // Every check ok or skipped (an empty file): exit 0.
+    const TempFile empty("<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\"/>");
+    const CheckRun clean = run("", "--checks " + empty.path());
+    EXPECT_EQ(clean.exitCode, 0) << clean.out;
+    EXPECT_NE(clean.out.find("Aantal transactieregels: overgeslagen"), std::string::npos) << clean.out;
 }
 
 }  // namespace
