@@ -112,7 +112,7 @@ void AuditChecks::onTransactions(OptionalText linesCount, OptionalText totalDebi
 }
 
 AuditChecks::LineReading AuditChecks::readLine(Totals& totals, OptionalText amnt, OptionalText amntTp,
-                                               bool openingBalance, OptionalText lineNr)
+                                               bool openingBalance, OptionalText lineNr, RowSpan rows)
 {
     ++totals.lines;
     LineReading line;
@@ -121,7 +121,7 @@ AuditChecks::LineReading AuditChecks::readLine(Totals& totals, OptionalText amnt
         if (invalidLines_++ < kExamples)
             invalidExamples_.push_back({openingBalance, openingBalance ? std::string_view() : jrnID_,
                                         openingBalance ? std::string_view() : trNr_, textOf(lineNr), textOf(amnt),
-                                        textOf(amntTp)});
+                                        textOf(amntTp), rows});
         return line;
     }
     line = {*amount, true, amntTp->front() == 'D'};
@@ -134,10 +134,11 @@ void AuditChecks::noteUnknown(IdCounts& unknown, OptionalText id)
     unknown.add(textOf(id));  // an unreadable ID is unknown, shown as the empty text
 }
 
-void AuditChecks::onOpeningBalanceLine(OptionalText nr, OptionalText accID, OptionalText amnt, OptionalText amntTp)
+void AuditChecks::onOpeningBalanceLine(OptionalText nr, OptionalText accID, OptionalText amnt, OptionalText amntTp,
+                                       std::uint32_t row)
 {
     openingBalance_.present = true;
-    readLine(openingBalance_, amnt, amntTp, true, nr);
+    readLine(openingBalance_, amnt, amntTp, true, nr, {row, 1});
     if (!accID || !accounts_.contains(*accID)) noteUnknown(unknownAccounts_, accID);
 }
 
@@ -164,32 +165,37 @@ bool AuditChecks::isRepeatedNumber(std::string_view nr)
     return !otherNumberTexts_.insert(nr).second;
 }
 
-void AuditChecks::onTransaction(OptionalText nr, OptionalText trDt, OptionalText periodNumber)
+void AuditChecks::onTransaction(OptionalText nr, OptionalText trDt, OptionalText periodNumber, std::uint32_t firstRow)
 {
     closeTransaction();
     inTransaction_ = true;
     trNr_ = textOf(nr);
     trDebit_ = {};
     trCredit_ = {};
+    ++trSerial_;
+    trFirstRow_ = firstRow;
+    trLines_ = 0;
+    const RowSpan rows{firstRow, 0};
 
     if (yearStart_ && yearEnd_) {
         const auto date = parseIsoDate(textOf(trDt));
         if (!date || *date < *yearStart_ || *date > *yearEnd_)
-            if (datesOutside_++ < kExamples) dateExamples_.push_back({jrnID_, trNr_, textOf(trDt)});
+            if (datesOutside_++ < kExamples) dateExamples_.push_back({jrnID_, trNr_, textOf(trDt), rows, trSerial_});
     }
     if (anyPeriod_) {
         const auto n = parseWholeNumber(periodNumber);
         const bool known = n && std::binary_search(periods_.begin(), periods_.end(), *n);
-        if (!known && unknownPeriods_++ < kExamples) periodExamples_.push_back({jrnID_, trNr_, textOf(periodNumber)});
+        if (!known && unknownPeriods_++ < kExamples) periodExamples_.push_back({jrnID_, trNr_, textOf(periodNumber), rows, trSerial_});
     }
-    if (isRepeatedNumber(trNr_) && duplicates_++ < kExamples) duplicateExamples_.push_back({jrnID_, trNr_, {}});
+    if (isRepeatedNumber(trNr_) && duplicates_++ < kExamples) duplicateExamples_.push_back({jrnID_, trNr_, {}, rows, trSerial_});
 }
 
 void AuditChecks::onTransactionLine(OptionalText nr, OptionalText accID, OptionalText amnt, OptionalText amntTp,
                                     OptionalText custSupID)
 {
     inTransaction_ = true;
-    const LineReading line = readLine(transactions_, amnt, amntTp, false, nr);
+    const LineReading line = readLine(transactions_, amnt, amntTp, false, nr, {trFirstRow_ + trLines_, 1});
+    ++trLines_;
     if (line.valid) (line.debit ? trDebit_ : trCredit_).add(line.amount);
 
     if (!accID || !accounts_.contains(*accID)) noteUnknown(unknownAccounts_, accID);
@@ -210,7 +216,12 @@ void AuditChecks::closeTransaction()
     if (!inTransaction_) return;
     inTransaction_ = false;
     const bool balanced = !trDebit_.overflow && !trCredit_.overflow && trDebit_.value == trCredit_.value;
-    if (!balanced && unbalancedCount_++ < kExamples) unbalancedExamples_.push_back({jrnID_, trNr_, trDebit_, trCredit_});
+    const RowSpan rows{trFirstRow_, trLines_};
+    if (!balanced && unbalancedCount_++ < kExamples)
+        unbalancedExamples_.push_back({jrnID_, trNr_, trDebit_, trCredit_, rows});
+    // The examples this transaction gave are the last of their lists.
+    for (auto* examples : {&dateExamples_, &periodExamples_, &duplicateExamples_})
+        if (!examples->empty() && examples->back().transaction == trSerial_) examples->back().rows = rows;
 }
 
 namespace {
@@ -292,8 +303,11 @@ std::vector<CheckResult> AuditChecks::finish()
 
     CheckResult& unbalanced = results.emplace_back(counted(CheckId::UnbalancedTransactions, unbalancedCount_));
     for (const UnbalancedExample& e : unbalancedExamples_)
+    {
         unbalanced.examples.push_back({field("jrnID", e.jrnID), field("nr", e.nr), amountField("debit", e.debit),
                                        amountField("credit", e.credit)});
+        unbalanced.exampleRows.push_back(e.rows);
+    }
 
     if (openingBalance_.lines == 0) {
         results.push_back(skipped(CheckId::OpeningBalanceBalanced, "de openingsbalans heeft geen regels"));
@@ -321,11 +335,13 @@ std::vector<CheckResult> AuditChecks::finish()
         }
         CheckResult& r = results.emplace_back(counted(id, lines));
         r.distinct = distinct;
+        r.exampleRows.resize(examples.size());
         r.examples = std::move(examples);
     }
 
     auto textExamples = [&](CheckResult& r, const std::vector<TextExample>& examples, std::string_view textName) {
         for (const TextExample& e : examples) {
+            r.exampleRows.push_back(e.rows);
             CheckExample& example = r.examples.emplace_back(CheckExample{field("jrnID", e.jrnID), field("nr", e.nr)});
             if (!textName.empty()) example.push_back(field(textName, e.text));
         }
@@ -341,10 +357,12 @@ std::vector<CheckResult> AuditChecks::finish()
     textExamples(results.emplace_back(counted(CheckId::DuplicateTransactionNumbers, duplicates_)), duplicateExamples_, {});
 
     CheckResult& invalid = results.emplace_back(counted(CheckId::InvalidAmounts, invalidLines_));
-    for (const InvalidLine& e : invalidExamples_)
+    for (const InvalidLine& e : invalidExamples_) {
         invalid.examples.push_back({field("line", e.openingBalance ? "obLine" : "trLine"), field("jrnID", e.jrnID),
                                     field("nr", e.nr), field("lineNr", e.lineNr), field("amnt", e.amnt),
                                     field("amntTp", e.amntTp)});
+        invalid.exampleRows.push_back(e.rows);
+    }
     return results;
 }
 

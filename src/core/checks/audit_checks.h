@@ -14,11 +14,11 @@
 //   loadCustomersAndSuppliers, per item   onRelation(custSupID)
 //   loadOpeningBalance, when company/openingBalance exists:
 //                                         onOpeningBalance(linesCount, totalDebit, totalCredit) once,
-//                                         onOpeningBalanceLine(nr, accID, amnt, amntTp) per obLine
+//                                         onOpeningBalanceLine(nr, accID, amnt, amntTp, row) per obLine
 //   loadJournals, when company/transactions exists:
 //                                         onTransactions(linesCount, totalDebit, totalCredit) once,
 //                                         onJournal(jrnID) per journal,
-//                                         onTransaction(nr, trDt, periodNumber) per transaction, also
+//                                         onTransaction(nr, trDt, periodNumber, firstRow) per transaction, also
 //                                         for one without lines, before its lines,
 //                                         onTransactionLine(nr, accID, amnt, amntTp, custSupID) per trLine
 //   loadfile, after checkPeriods, while the document is still open:
@@ -28,6 +28,8 @@
 // Ledger accounts and relations may come before or after the lines that use them: unknown IDs are
 // decided at finish(). After a stopped or failed load, drop the AuditChecks without finish().
 //
+// `row` and `firstRow` are the number of rows vtTransact has stored before the line (the
+// transaction's first line): the examples tell where their lines went (RowSpan).
 // Lifetime: until finish() the unit keeps string_views into the texts it was given (IDs, example
 // texts), so finish() must run while the document lives; the results own all their texts.
 
@@ -71,10 +73,11 @@ public:
     void onLedgerAccount(OptionalText accID);
     void onRelation(OptionalText custSupID);
     void onOpeningBalance(OptionalText linesCount, OptionalText totalDebit, OptionalText totalCredit);
-    void onOpeningBalanceLine(OptionalText nr, OptionalText accID, OptionalText amnt, OptionalText amntTp);
+    void onOpeningBalanceLine(OptionalText nr, OptionalText accID, OptionalText amnt, OptionalText amntTp,
+                              std::uint32_t row = 0);
     void onTransactions(OptionalText linesCount, OptionalText totalDebit, OptionalText totalCredit);
     void onJournal(OptionalText jrnID);
-    void onTransaction(OptionalText nr, OptionalText trDt, OptionalText periodNumber);
+    void onTransaction(OptionalText nr, OptionalText trDt, OptionalText periodNumber, std::uint32_t firstRow = 0);
     void onTransactionLine(OptionalText nr, OptionalText accID, OptionalText amnt, OptionalText amntTp,
                            OptionalText custSupID);
 
@@ -103,23 +106,28 @@ private:
         bool debit = false;
     };
     LineReading readLine(Totals& totals, OptionalText amnt, OptionalText amntTp, bool openingBalance,
-                         OptionalText lineNr);
+                         OptionalText lineNr, RowSpan rows);
     void closeTransaction();
     void noteUnknown(IdCounts& unknown, OptionalText id);
     bool isRepeatedNumber(std::string_view nr);
 
     // Limits of the examples kept while feeding; the first ten in document order.
     static constexpr std::size_t kExamples = 10;
+    // A transaction's example; its row count is known when the transaction closes.
     struct TextExample {
         std::string_view jrnID, nr, text;
+        RowSpan rows;
+        std::uint64_t transaction;  // the transaction's serial number
     };
     struct InvalidLine {
         bool openingBalance;
         std::string_view jrnID, nr, lineNr, amnt, amntTp;
+        RowSpan rows;
     };
     struct UnbalancedExample {
         std::string_view jrnID, nr;
         Sum debit, credit;
+        RowSpan rows;
     };
 
     // Header and periods.
@@ -139,6 +147,8 @@ private:
     bool inTransaction_ = false;
     std::string_view trNr_;
     Sum trDebit_, trCredit_;
+    std::uint64_t trSerial_ = 0;
+    std::uint32_t trFirstRow_ = 0, trLines_ = 0;
 
     // Transaction numbers of the current journal: increasing plain whole numbers (the usual case)
     // in a sorted vector, the rest in sets; no hashing while the numbers rise.

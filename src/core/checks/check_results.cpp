@@ -143,19 +143,27 @@ std::string_view checkStatusText(CheckStatus status)
 
 std::vector<std::string> checkLines(const std::vector<CheckResult>& results, const NumberFormat& format)
 {
-    constexpr std::size_t kShownExamples = 5;
     std::vector<std::string> lines;
-    for (const CheckResult& r : results) {
+    for (CheckLine& line : checkLinesWithSources(results, format)) lines.push_back(std::move(line.text));
+    return lines;
+}
+
+std::vector<CheckLine> checkLinesWithSources(const std::vector<CheckResult>& results, const NumberFormat& format)
+{
+    constexpr std::size_t kShownExamples = 5;
+    std::vector<CheckLine> lines;
+    for (std::size_t index = 0; index < results.size(); ++index) {
+        const CheckResult& r = results[index];
         std::string line = std::string(namesOf(r.id).dutch) + ": ";
         switch (r.status) {
         case CheckStatus::Ok: line += "OK"; break;
         case CheckStatus::Skipped: line += "overgeslagen (" + r.skipReason + ")"; break;
         case CheckStatus::Finding: line += findingText(r, format); break;
         }
-        lines.push_back(std::move(line));
+        lines.push_back({std::move(line), static_cast<int>(index)});
         if (r.status != CheckStatus::Finding) continue;
         for (std::size_t i = 0; i < std::min(r.examples.size(), kShownExamples); ++i)
-            lines.push_back("    " + exampleText(r.id, r.examples[i], format));
+            lines.push_back({"    " + exampleText(r.id, r.examples[i], format), static_cast<int>(index), static_cast<int>(i)});
     }
     return lines;
 }

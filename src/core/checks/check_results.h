@@ -46,6 +46,13 @@ struct ExampleField {
 };
 using CheckExample = std::vector<ExampleField>;
 
+// Where an example's lines went in the transactions table: `count` rows from stored row `first`
+// (in the order the load stored them); count 0 for an example that names no lines.
+struct RowSpan {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
 // One check's outcome and the figures it has (absent where the check has no such figure).
 struct CheckResult {
     CheckId id{};
@@ -66,11 +73,20 @@ struct CheckResult {
     std::optional<std::uint64_t> count;
     std::optional<std::uint64_t> distinct;
     std::vector<CheckExample> examples;
+    std::vector<RowSpan> exampleRows;  // one per example
     bool hasExamples = false;  // whether the check gives examples at all (also when there are none)
+};
+
+// A line of the control text, and which result and example it shows (-1 for none).
+struct CheckLine {
+    std::string text;
+    int result = -1;
+    int example = -1;
 };
 
 // The control lines in Dutch, one per check ("<name>: OK", what was found with its figures, or
 // "overgeslagen" and why), each finding followed by its first five examples, indented.
+std::vector<CheckLine> checkLinesWithSources(const std::vector<CheckResult>& results, const NumberFormat& format);
 std::vector<std::string> checkLines(const std::vector<CheckResult>& results, const NumberFormat& format);
 
 }  // namespace kavro

@@ -54,7 +54,7 @@ void AuditLoader::loadOpeningBalance(const IXMLAuditfile& root)
         vtTransactAmnt.setAsString(amnt);
         const std::string_view amntTp = line.amntTp();
         vtTransactAmntTp.setAsString(amntTp);
-        checks_->onOpeningBalanceLine(nr, accID, amnt, amntTp);
+        checks_->onOpeningBalanceLine(nr, accID, amnt, amntTp, static_cast<std::uint32_t>(vtTransact.RecordCount()));
         ConvertAmount();
         vtTransact.Post();
     }
@@ -113,7 +113,8 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
             // per line would.
             const auto tr = transaction.childTexts(kTransactionTags);
             const std::optional<std::uint32_t> period = signedFieldValue(tr.tryAt(kTrPeriodNumber));
-            checks_->onTransaction(tr.tryAt(kTrNr), tr.tryAt(kTrDt), tr.tryAt(kTrPeriodNumber));
+            checks_->onTransaction(tr.tryAt(kTrNr), tr.tryAt(kTrDt), tr.tryAt(kTrPeriodNumber),
+                                   static_cast<std::uint32_t>(vtTransact.RecordCount()));
             for (int k = 0; k < lineCount; ++k) {
                 if (!journalNamed) {
                     StypeLoad = "Journaal " + std::string(journal.desc());
