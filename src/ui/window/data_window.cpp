@@ -68,6 +68,8 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     Mdata = memo("Mdata");
     Memo1 = memo("Memo1");
     Memo1->setPlainText("Mdata");
+    controlMemo = new ControlMemo(*Memo1, *cxGrid3, {loader_.vtTransactAccID.index(), loader_.vtTransactCustSupID.index()},
+                                   [this] { PageControl1->setCurrentWidget(TabSheet1); });
     setTabOrder(Mdata, Memo1);
     tsCheck->installEventFilter(this);
     FormCreate();
@@ -143,6 +145,7 @@ void TfmDataview::showData()
     lines.reserve(static_cast<qsizetype>(loader_.Mdata.size()));
     for (const std::string& line : loader_.Mdata) lines << shownText(line);
     Mdata->setPlainText(lines.join('\n'));
+    controlMemo->show(loader_.checkResults, loader_.vtTransact.numberFormat());
     setWindowState(windowState() | Qt::WindowMaximized);
     runModal();
 }

@@ -15,6 +15,7 @@
 #include "ui/grid/summary_footer.h"
 #include "ui/grid/table_grid_model.h"
 #include "core/loader/audit_loader.h"
+#include "ui/window/control_memo.h"
 
 namespace kavro {
 
@@ -50,6 +51,8 @@ public:
     QLabel* Label1;
     QPlainTextEdit* Mdata;
     QPlainTextEdit* Memo1;
+    // What Memo1 shows after a load: the audit checks, with a way from an example to its rows.
+    ControlMemo* controlMemo;
 
 private:
     void FormCreate();

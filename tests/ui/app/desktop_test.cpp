@@ -303,7 +303,11 @@ TEST(DataWindow, GridsShowEveryFieldReadOnlyWithTheFooterSums)
     // The first row is the last journal line loaded; amounts in the locale's format.
     EXPECT_EQ(grid3->model()->index(48, 1).data().toString(), "0");  // an opening line, period 0
     EXPECT_EQ(d.data.Mdata->toPlainText().split('\n').first(), "Auditfile van Café Van der Linden & Zn.");
-    EXPECT_EQ(d.data.Memo1->toPlainText(), "Mdata");
+    // The example is clean: every audit check is ok, one line each.
+    const QStringList checks = d.data.Memo1->toPlainText().split('\n');
+    EXPECT_EQ(checks.size(), 14);
+    EXPECT_EQ(checks.first(), "Aantal transactieregels: OK");
+    for (const QString& line : checks) EXPECT_TRUE(line.endsWith(": OK")) << line.toStdString();
 }
 
 TEST(DataWindow, GridsKeepTheirColumnLayoutAcrossLoads)
