@@ -115,11 +115,16 @@ private:
             lxw_format* format = column.kind == CellKind::Amount ? amount_ : nullptr;
             switch (rows.fields()[static_cast<std::size_t>(field)].kind) {
             case FieldKind::Integer:
-                writeNumberOrText(sheet, r, col, column.kind, rows.integer(row, field), std::to_string(rows.integer(row, field)), format);
+                if (column.kind == CellKind::Text)
+                    writeText(sheet, r, col, std::to_string(rows.integer(row, field)));
+                else
+                    worksheet_write_number(sheet, r, col, rows.integer(row, field), format);
                 break;
             case FieldKind::Float:
-                writeNumberOrText(sheet, r, col, column.kind, rows.floating(row, field),
-                                  formatGeneral(rows.floating(row, field), rows.numberFormat()), format);
+                if (column.kind == CellKind::Text)
+                    writeText(sheet, r, col, formatGeneral(rows.floating(row, field), rows.numberFormat()));
+                else
+                    worksheet_write_number(sheet, r, col, rows.floating(row, field), format);
                 break;
             case FieldKind::Text: {
                 const std::string_view text = rows.text(row, field);
@@ -129,8 +134,7 @@ private:
                     std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc()) {
                     worksheet_write_number(sheet, r, col, value, format);
                 } else {
-                    text_.assign(text);
-                    worksheet_write_string(sheet, r, col, text_.c_str(), nullptr);
+                    writeText(sheet, r, col, text);
                 }
                 break;
             }
@@ -138,13 +142,10 @@ private:
         }
     }
 
-    void writeNumberOrText(lxw_worksheet* sheet, lxw_row_t r, lxw_col_t col, CellKind kind, double value, const std::string& text,
-                           lxw_format* format)
+    void writeText(lxw_worksheet* sheet, lxw_row_t r, lxw_col_t col, std::string_view text)
     {
-        if (kind == CellKind::Text)
-            worksheet_write_string(sheet, r, col, text.c_str(), nullptr);
-        else
-            worksheet_write_number(sheet, r, col, value, format);
+        text_.assign(text);
+        worksheet_write_string(sheet, r, col, text_.c_str(), nullptr);
     }
 
     void writeTotals(lxw_worksheet* sheet, lxw_row_t r)
