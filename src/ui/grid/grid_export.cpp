@@ -147,10 +147,10 @@ bool GridExport::exportTo(const QString& path, Format format)
     const std::string target = QFile::encodeName(path).toStdString();
     std::atomic<std::size_t> written{0};
     std::atomic<bool> cancel{false};
-    const std::size_t cancelAfter = cancelAfterRows;
+    const std::optional<std::size_t> cancelAt = cancelAtRows;
     const ExportProgress progress = [&](std::size_t done, std::size_t) {
         written = done;
-        return !cancel && (cancelAfter == 0 || done < cancelAfter);
+        return !cancel && !(cancelAt && done >= *cancelAt);
     };
     // The outcome: the result, or the message of a failure.
     ExportResult result = ExportResult::Cancelled;

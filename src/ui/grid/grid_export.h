@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "core/export/export_view.h"
 #include "core/export/xlsx_writer.h"
@@ -43,8 +44,8 @@ public:
     // The file dialog and the message box; tests replace them. An empty name cancels.
     std::function<QString(Format format, const QString& suggested)> chooseTarget;
     std::function<void(const QString& message)> showMessage;
-    // Cancels an export after this many rows, as if Cancel were pressed (for tests); 0 for never.
-    std::size_t cancelAfterRows = 0;
+    // Cancels an export at its first report of this many rows written, as Cancel would (for tests).
+    std::optional<std::size_t> cancelAtRows;
     XlsxOptions xlsxOptions;
 
 private:
