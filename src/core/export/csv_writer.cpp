@@ -40,6 +40,28 @@ bool isDecimalText(std::string_view text)
 
 namespace {
 
+// A double as formatGeneral writes it, without its allocations in the common case: to_chars with
+// 15 significant digits is printf's %.15g; a value in exponent notation goes the long way.
+void appendGeneral(std::string& out, double value, const NumberFormat& format, char separator)
+{
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
+    const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+    if (value == 0 || text.find('e') != std::string_view::npos || format.decimalSeparator.size() != 1) {
+        appendCsvField(out, formatGeneral(value, format), separator);
+        return;
+    }
+    const auto point = text.find('.');
+    if (point == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    const bool quote = format.decimalSeparator[0] == separator;
+    if (quote) out += '"';
+    out.append(text.substr(0, point)).append(format.decimalSeparator).append(text.substr(point + 1));
+    if (quote) out += '"';
+}
+
 // One cell as CSV text, appended to `out`.
 void appendCell(std::string& out, const TableSnapshot& rows, int row, const ExportColumn& column, const NumberFormat& format,
                 char separator)
@@ -53,7 +75,7 @@ void appendCell(std::string& out, const TableSnapshot& rows, int row, const Expo
         return;
     }
     case FieldKind::Float:
-        appendCsvField(out, formatGeneral(rows.floating(row, column.field), format), separator);
+        appendGeneral(out, rows.floating(row, column.field), format, separator);
         return;
     case FieldKind::Text: {
         const std::string_view text = rows.text(row, column.field);

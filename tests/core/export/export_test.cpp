@@ -119,6 +119,23 @@ TEST(CsvExport, WritesTheViewInOrderWithTheLocalesSeparatorsABomAndCrlf)
     }
 }
 
+TEST(CsvExport, WritesAmountsAsTheGridShowsThem)
+{
+    const double values[] = {0, -0.0, 0.1 + 0.2, 1234567.891, -60.5, 1e15, 1e20, 1.5e-7, 123456789012345.67, -0.29, 5e-324};
+    for (const char* decimal : {",", "."}) {
+        std::vector<Line> lines;
+        for (double v : values) lines.push_back({"1", "", "", v, {}, {}, ""});
+        Fixture f(lines);
+        ExportView view{f.t.vtTransact.snapshot(), std::nullopt, {f.column(f.t.vtTransactAmtD)}, {}};
+        const Folder folder;
+        writeCsv(view, folder.path + "/amounts.csv", NumberFormat{decimal});
+        const Rows rows = test::parseCsv(test::fileContent(folder.path + "/amounts.csv").substr(3), csvSeparatorFor(NumberFormat{decimal}));
+        ASSERT_EQ(rows.size(), std::size(values) + 1);
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            EXPECT_EQ(rows[i + 1], std::vector<std::string>{formatGeneral(values[i], NumberFormat{decimal})}) << values[i];
+    }
+}
+
 TEST(XlsxExport, WritesNumbersAsNumbersTextAsTextAndATotalsRow)
 {
     Fixture f;
