@@ -178,7 +178,8 @@ bool GridExport::exportTo(const QString& path, Format format)
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&] {
         const std::size_t total = std::max<std::size_t>(view.rowCount(), 1);
-        dialog.setValue(static_cast<int>(1000 * std::min<std::size_t>(written, total) / total));
+        // The rows are nine tenths of the work; closing the file (compressing it, for Excel) the rest.
+        dialog.setValue(static_cast<int>(900 * std::min<std::size_t>(written, total) / total));
     });
     QEventLoop loop;
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
