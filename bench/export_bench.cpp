@@ -3,7 +3,7 @@
 // each takes above the program's before it (peak RSS sampled every 5 ms); and a copy of 500,000
 // rows from the grid, offscreen.
 //
-//   export_bench FILE [RUNS] [OUTPUT_FOLDER]
+//   export_bench FILE [RUNS] [OUTPUT_FOLDER] [xlsx|csv]     (the last: that export alone)
 
 #include <QApplication>
 #include <QClipboard>
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: export_bench FILE [RUNS] [OUTPUT_FOLDER]\n");
+        std::fprintf(stderr, "usage: export_bench FILE [RUNS] [OUTPUT_FOLDER] [xlsx|csv]\n");
         return 2;
     }
     const int runs = argc > 2 ? std::stoi(argv[2]) : 3;
@@ -147,6 +147,15 @@ int main(int argc, char** argv)
         {"plain libxlsxwriter loop", [&] { plainLoop(view, plain); }, {}},
         {"our csv export", [&] { writeCsv(view, csv, table.numberFormat()); }, {}},
     };
+    if (argc > 4) {
+        const std::string only = argv[4];
+        std::erase_if(modes, [&](const Mode& m) { return std::string(m.label).find(only) == std::string::npos; });
+        for (Mode& m : modes)
+            for (int i = 0; i < runs; ++i) m.results.push_back(measure(m.run));
+        for (const Mode& m : modes)
+            for (const Measured& r : m.results) std::printf("%-26s %7.3f s\n", m.label, r.seconds);
+        return 0;
+    }
     for (int i = 0; i < runs; ++i)
         for (Mode& m : modes) m.results.push_back(measure(m.run));
     std::vector<double> medians;

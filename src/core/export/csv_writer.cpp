@@ -1,5 +1,6 @@
 #include "core/export/csv_writer.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/export/target_file.h"
@@ -8,8 +9,9 @@ namespace kavro {
 
 void appendCsvField(std::string& out, std::string_view text, char separator)
 {
-    const char special[] = {separator, '"', '\r', '\n', '\0'};
-    if (text.find_first_of(special) == std::string_view::npos) {
+    // One plain pass over the text (find_first_of looks every character up in the set).
+    const auto needsQuotes = [separator](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; };
+    if (std::none_of(text.begin(), text.end(), needsQuotes)) {
         out += text;
         return;
     }
@@ -79,9 +81,9 @@ void appendCell(std::string& out, const TableSnapshot& rows, int row, const Expo
         return;
     case FieldKind::Text: {
         const std::string_view text = rows.text(row, column.field);
-        const auto point = text.find('.');
-        if (column.kind != CellKind::Text && point != std::string_view::npos && format.decimalSeparator != "." &&
-            isDecimalText(text)) {
+        // A number held as text (a quantity) gets the locale's separator.
+        const auto point = column.kind == CellKind::Text || format.decimalSeparator == "." ? std::string_view::npos : text.find('.');
+        if (point != std::string_view::npos && isDecimalText(text)) {
             std::string number(text);
             number.replace(point, 1, format.decimalSeparator);
             appendCsvField(out, number, separator);

@@ -13,11 +13,11 @@ namespace kavro {
 TargetFile::TargetFile(std::string target) : target_(std::move(target))
 {
     const auto slash = target_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+    folder_ = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     if (name.empty()) fail("Is a directory");
     // Hidden, beside the target, so the rename stays within one file system.
-    std::string pattern = (slash == std::string::npos ? "" : folder) + "." + name + ".XXXXXX";
+    std::string pattern = (slash == std::string::npos ? "" : folder_) + "." + name + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) failWithErrno();
     temp_ = pattern;

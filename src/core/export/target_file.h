@@ -20,6 +20,8 @@ public:
 
     const std::string& target() const { return target_; }
     const std::string& tempPath() const { return temp_; }
+    // The target's folder ("." for a bare name).
+    const std::string& folder() const { return folder_; }
     // The temporary file opened for writing; null once released.
     std::FILE* stream() const { return stream_; }
     // Closes the stream without committing, for a library that writes the file by name.
@@ -34,6 +36,7 @@ public:
 private:
     std::string target_;
     std::string temp_;
+    std::string folder_;
     std::FILE* stream_ = nullptr;
     bool committed_ = false;
 };

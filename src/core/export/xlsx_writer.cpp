@@ -42,6 +42,9 @@ public:
         file_.releaseStream();
         lxw_workbook_options settings{};
         settings.constant_memory = LXW_TRUE;
+        // The rows wait in temporary files until the workbook closes: beside the target, where
+        // the file is going to be anyway, rather than in a /tmp that may live in memory.
+        settings.tmpdir = const_cast<char*>(file_.folder().c_str());
         // The zip's 4 GB limits are in reach past some 40 million cells.
         settings.use_zip64 = view.rowCount() * view.columns.size() > 40'000'000 ? LXW_TRUE : LXW_FALSE;
         workbook_.reset(workbook_new_opt(file_.tempPath().c_str(), &settings));
