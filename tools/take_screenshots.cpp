@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
 #include "ui/app/main_window.h"
 #include "ui/grid/filter_builder.h"
 #include "ui/grid/filter_header.h"
+#include "ui/grid/grid_export.h"
 #include "locale/locale_format.h"
 
 int main(int argc, char** argv)
@@ -70,6 +72,18 @@ int main(int argc, char** argv)
         const int acc = data.core().vtTransactAccID.index();
         emit static_cast<kavro::FilterHeader*>(header)->dropDownClicked(
             acc, header->mapToGlobal(QPoint(header->sectionViewportPosition(acc), header->height())));
+        // The context menu of a cell (copy and export), over the grid as the screen shows it.
+        QTimer::singleShot(200, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->grab().save(out.filePath("grid-context-menu.png"));
+                QApplication::primaryScreen()->grabWindow(0).save(out.filePath("grid-context-menu-screen.png"));
+                popup->close();
+            }
+        });
+        emit grid->customContextMenuRequested(QPoint(120, 60));
+        // The grouped and filtered view exported to Excel; the progress dialog if it takes a while.
+        QTimer::singleShot(1500, [&] { QApplication::primaryScreen()->grabWindow(0).save(out.filePath("export-progress.png")); });
+        data.cxGrid3->exporter()->exportTo(out.filePath("transactions-view.xlsx"), kavro::GridExport::Format::Excel);
         data.hide();
     };
     main.showError = [&](const QString& message) { qWarning("error box: %s", qPrintable(message)); };

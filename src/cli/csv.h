@@ -1,6 +1,6 @@
 #pragma once
-// A table as CSV (RFC 4180): commas between fields, a field in double quotes when it holds a
-// comma, a double quote, CR or LF, quotes inside doubled; LF at the end of each line.
+// A table as CSV (RFC 4180) for stdout: commas between fields, a field in double quotes when it
+// holds a comma, a double quote, CR or LF, quotes inside doubled; LF at the end of each line.
 
 #include <string>
 
@@ -8,7 +8,6 @@
 
 namespace kavro {
 
-std::string csvField(std::string_view text);
 // The header line with the field names, then every row in table order, each cell as read as text.
 std::string tableAsCsv(const Table& table);
 

@@ -3,7 +3,9 @@
 //
 //   kavro-check [--progress] FILE                  the overview lines (fixed data, period check)
 //   kavro-check --confirm FILE                     the five confirmation lines, then stop
-//   kavro-check [--progress] --table debcred|ledgers|transact FILE
+//   kavro-check [--progress] --table debcred|ledgers|transact [--output OUT.xlsx|OUT.csv] FILE
+//                                                  with --output, the whole table in table order
+//                                                  written to OUT (Excel or CSV by its extension)
 //   kavro-check [--progress] --checks [--json] FILE
 //                                                  the checks as the "Controle" memo shows them, or
 //                                                  as one JSON object; exit 3 when any has a finding
@@ -14,6 +16,7 @@
 // Wrong usage exits 2.
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +29,8 @@
 #include "cli/csv.h"
 #include "locale/locale_format.h"
 #include "core/common/error_message.h"
+#include "core/export/csv_writer.h"
+#include "core/export/xlsx_writer.h"
 #include "core/loader/audit_loader.h"
 
 namespace {
@@ -37,7 +42,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: kavro-check [--progress] FILE\n"
                  "       kavro-check --confirm FILE\n"
-                 "       kavro-check [--progress] --table debcred|ledgers|transact FILE\n"
+                 "       kavro-check [--progress] --table debcred|ledgers|transact [--output FILE.xlsx|FILE.csv] FILE\n"
                  "       kavro-check [--progress] --checks [--json] FILE\n");
     return 2;
 }
@@ -109,12 +114,35 @@ void printError(const std::string& message)
     std::fprintf(stderr, "%s\n", withControlCharactersEscaped(errorMessageForUser(message)).c_str());
 }
 
+enum class OutputKind { None, Xlsx, Csv };
+
+// The kind of file a name asks for, by its extension (in any case).
+OutputKind outputKindOf(const std::string& name)
+{
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.ends_with(".xlsx")) return OutputKind::Xlsx;
+    if (lower.ends_with(".csv")) return OutputKind::Csv;
+    return OutputKind::None;
+}
+
+// The whole table in table order, every field captioned with its name, no totals row.
+void writeTable(const Table& table, const std::string& output)
+{
+    ExportView view{table.snapshot(), std::nullopt, {}, {}};
+    view.columns = allColumns(view.rows);
+    if (outputKindOf(output) == OutputKind::Xlsx)
+        writeXlsx(view, output);
+    else
+        writeCsv(view, output, table.numberFormat());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     bool confirmOnly = false, progress = false, checks = false, json = false;
-    std::string table, file;
+    std::string table, file, output;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--confirm") confirmOnly = true;
@@ -122,11 +150,17 @@ int main(int argc, char** argv)
         else if (arg == "--checks") checks = true;
         else if (arg == "--json") json = true;
         else if (arg == "--table" && i + 1 < argc) table = argv[++i];
+        else if (arg == "--output" && i + 1 < argc) output = argv[++i];
         else if (!arg.starts_with("--") && file.empty()) file = arg;
         else return usage();
     }
     if (file.empty() || confirmOnly + !table.empty() + checks > 1 || (json && !checks)) return usage();
     if (!table.empty() && table != "debcred" && table != "ledgers" && table != "transact") return usage();
+    if (!output.empty() && table.empty()) return usage();
+    if (!output.empty() && outputKindOf(output) == OutputKind::None) {
+        printError("Cannot write \"" + output + "\": the name must end in .xlsx or .csv");
+        return 1;
+    }
 
     CheckUser user(confirmOnly);
     AuditLoader loader(user, numberFormatFromEnvironment());
@@ -149,7 +183,11 @@ int main(int argc, char** argv)
         } else if (table.empty()) {
             out = lines(loader.Mdata);
         } else {
-            out = tableAsCsv(table == "debcred" ? loader.vtDebCred : table == "ledgers" ? loader.vtLedgers : loader.vtTransact);
+            const Table& chosen = table == "debcred" ? loader.vtDebCred : table == "ledgers" ? loader.vtLedgers : loader.vtTransact;
+            if (output.empty())
+                out = tableAsCsv(chosen);
+            else
+                writeTable(chosen, output);
         }
     } catch (const std::exception& e) {
         if (bar.drawn) std::fputs("\n", stderr);

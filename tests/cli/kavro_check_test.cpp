@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "support/exported_files.h"
 #include "support/temp_file.h"
 
 namespace {
@@ -209,6 +210,64 @@ TEST(KavroCheck, PrintsTheChecksAsTextOrJsonAndExitsThreeOnAFinding)
     const CheckRun clean = run("", "--checks " + empty.path());
     EXPECT_EQ(clean.exitCode, 0) << clean.out;
     EXPECT_NE(clean.out.find("Aantal transactieregels: overgeslagen"), std::string::npos) << clean.out;
+}
+
+TEST(KavroCheck, WritesTheWholeTableToAnExcelOrCsvFile)
+{
+    const std::string file = KAVRO_SOURCE_DIR "/examples/cafe-van-der-linden-2025.xaf";
+    const CheckRun printed = run("", "--table transact " + file);
+    const kavro::test::Rows table = kavro::test::parseCsv(printed.out, ',', "\n");
+    ASSERT_GT(table.size(), 2u);
+    const TempFile csv("", ".CSV"), xlsx("", ".xlsx");
+    // The file's CSV holds the printed table's cells (a point as the decimal separator here).
+    const CheckRun toCsv = run("LANG=C", "--table transact --output " + csv.path() + " " + file);
+    EXPECT_EQ(toCsv.exitCode, 0) << toCsv.err;
+    EXPECT_EQ(toCsv.out, "");
+    const std::string written = kavro::test::fileContent(csv.path());
+    ASSERT_TRUE(written.starts_with("\xEF\xBB\xBF"));
+    EXPECT_EQ(kavro::test::parseCsv(written.substr(3), ','), table);
+    // The workbook the same, with number cells for the period and the amounts.
+    const CheckRun toXlsx = run("LANG=nl_NL.UTF-8", "--table transact --output " + xlsx.path() + " " + file);
+    EXPECT_EQ(toXlsx.exitCode, 0) << toXlsx.err;
+    const kavro::test::Workbook book = kavro::test::readXlsx(xlsx.path());
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const kavro::test::Rows& sheet = book.sheets[0];
+    ASSERT_EQ(sheet.size(), table.size());  // no totals row
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        for (std::size_t c = 0; c < table[0].size(); ++c) {
+            const std::string name = table[0][c], cell = sheet[r][c];
+            const bool number = r > 0 && !table[r][c].empty() && (name == "PeriodNumber" || name == "AmtD" || name == "Amtc" || name == "Qntity");
+            SCOPED_TRACE(name + " of row " + std::to_string(r));
+            if (!number) EXPECT_EQ(cell, table[r][c]);
+            else EXPECT_EQ(std::stod(cell.substr(1)), std::stod(table[r][c]));
+        }
+    }
+}
+
+TEST(KavroCheck, AFailedLoadOrWriteOrABadTargetLeavesNoFileAndExits1)
+{
+    const std::string folder = testing::TempDir() + "/kavro_output_" + std::to_string(::getpid());
+    const std::string out = folder + "/out.xlsx";
+    ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+    struct Case {
+        std::string arguments;
+        std::string err;
+    } cases[] = {
+        {"--table ledgers --output " + out + " /nonexistent/file.xaf",
+         "Cannot open file \"/nonexistent/file.xaf\": No such file or directory\r\nLine: 0\r\n\n"},
+        {"--table ledgers --output " + folder + "/out.txt " + kFile.path(), "Cannot write \"" + folder + "/out.txt\": the name must end in .xlsx or .csv.\n"},
+        {"--table ledgers --output " + kFile.path() + "/out.csv " + kFile.path(),
+         "Cannot write \"" + kFile.path() + "/out.csv\": Not a directory.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CheckRun r = run("", c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(run("", "--output " + out + " " + kFile.path()).exitCode, 2);  // a table to write is needed
+    EXPECT_EQ(std::system(("rmdir " + folder).c_str()), 0);                  // nothing was left in it
 }
 
 }  // namespace

@@ -11,12 +11,13 @@ declare -A allowed=(
     [core/table]="core/common"
     [core/rows]="core/table core/common"
     [core/checks]="core/table core/common"
+    [core/export]="core/table core/common"
     [core/loader]="core/checks core/document core/table core/common"
     [locale]="core/table core/common"
-    [ui/grid]="core/rows core/table core/common"
-    [ui/window]="ui/grid core/loader core/checks core/rows core/document core/table core/common"
-    [ui/app]="ui/window ui/grid locale core/loader core/checks core/rows core/document core/table core/common"
-    [cli]="locale core/loader core/checks core/document core/table core/common"
+    [ui/grid]="core/export core/rows core/table core/common"
+    [ui/window]="ui/grid core/export core/loader core/checks core/rows core/document core/table core/common"
+    [ui/app]="ui/window ui/grid locale core/export core/loader core/checks core/rows core/document core/table core/common"
+    [cli]="locale core/export core/loader core/checks core/document core/table core/common"
 )
 
 status=0

@@ -1,9 +1,12 @@
-// Kavro: a viewer for XAF 3.1 audit files. Starts the main window and the (hidden) data window.
+// Kavro: a viewer for XAF 3.1 audit files. Starts the main window and the (hidden) data window;
+// `kavro FILE` starts the load of FILE at once.
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "ui/app/main_window.h"
+#include "ui/window/file_name.h"
 #include "locale/locale_format.h"
 
 int main(int argc, char** argv)
@@ -13,9 +16,15 @@ int main(int argc, char** argv)
     QString title = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().section('.', 0, 0).toLower();
     if (!title.isEmpty()) title[0] = title[0].toUpper();
     QApplication::setApplicationDisplayName(title);
+    QApplication::setOrganizationName("Kavro");  // where QSettings keeps the folders last used
 
     kavro::TfmDataview fmDataview(kavro::numberFormatFromEnvironment());
     kavro::TfmMainView fmMainView(fmDataview);
     fmMainView.show();
+    // QApplication took its own options out of argv; the first argument left is the file, as bytes.
+    if (argc > 1) {
+        const QString file = kavro::fileNameFromBytes(argv[1]);
+        QTimer::singleShot(0, &fmMainView, [&fmMainView, file] { fmMainView.openFile(file); });
+    }
     return app.exec();
 }

@@ -4,6 +4,9 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSettings>
 
 #include "core/common/error_message.h"
 #include "core/common/exception.h"
@@ -16,6 +19,16 @@ namespace {
 // Reports come for every item of a load, a million and more; the queue is pumped (and the bar
 // repainted) at most this often, and on a load's first report.
 constexpr qint64 kPumpIntervalMs = 30;
+
+// The folder of the last file opened, as a URL (it carries the name's bytes, see file_name.h).
+const QString kFolderKey = QStringLiteral("open/folder");
+
+// The one local file a drag carries, or an empty name.
+QString droppedFile(const QMimeData* mime)
+{
+    const QList<QUrl> urls = mime->urls();
+    return urls.size() == 1 ? fileNameFromUrl(urls.front()) : QString();
+}
 
 }  // namespace
 
@@ -53,8 +66,11 @@ TfmMainView::TfmMainView(TfmDataview& dataWindow, QWidget* parent) : QWidget(par
     Button1->setFocus();
 
     // Asked as a URL, which carries the file system's own bytes of the name (see file_name.h).
-    chooseFile = [this](const QString& initial) {
-        return fileNameFromUrl(QFileDialog::getOpenFileUrl(this, QString(), urlOfFileName(initial)));
+    chooseFile = [this](const QString&) {
+        const QString all = QStringLiteral("All files (*)");
+        QString selected = all;
+        return fileNameFromUrl(QFileDialog::getOpenFileUrl(this, QString(), dialogStart(),
+                                                           QStringLiteral("Audit files (*.xaf *.xml);;") + all, &selected));
     };
     showError = [this](const QString& message) {
         // Plain text: a message quotes the file, and tags there are no markup for the box.
@@ -64,6 +80,26 @@ TfmMainView::TfmMainView(TfmDataview& dataWindow, QWidget* parent) : QWidget(par
     };
     connect(Button1, &QPushButton::clicked, this, &TfmMainView::Button1Click);
     connect(bStop, &QPushButton::clicked, this, &TfmMainView::bStopClick);
+    setAcceptDrops(true);
+}
+
+QUrl TfmMainView::dialogStart() const
+{
+    if (!eFilename->text().isEmpty()) return urlOfFileName(eFilename->text());
+    return QUrl(QSettings().value(kFolderKey).toString());
+}
+
+void TfmMainView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!loading_ && !droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TfmMainView::dropEvent(QDropEvent* event)
+{
+    const QString file = droppedFile(event->mimeData());
+    if (loading_ || file.isEmpty()) return;
+    event->acceptProposedAction();
+    openFile(file);
 }
 
 void TfmMainView::Button1Click()
@@ -72,7 +108,14 @@ void TfmMainView::Button1Click()
     if (loading_) return;
     const QString chosen = chooseFile(eFilename->text());
     if (chosen.isEmpty()) return;
+    openFile(chosen);
+}
+
+void TfmMainView::openFile(const QString& chosen)
+{
+    if (loading_) return;
     eFilename->setText(chosen);
+    QSettings().setValue(kFolderKey, urlOfFileName(chosen).adjusted(QUrl::RemoveFilename).toString());
     fmDataview_.core().OnProgress = [this](AuditLoader& sender) { HandelOnprogress(sender); };
     setStopTag(0);
     cxProgressBar1->setVisible(true);

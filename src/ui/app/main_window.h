@@ -1,7 +1,8 @@
 #pragma once
 // The main window fmMainView: a file name, "Zoeken" to choose a file and load it, a progress bar
 // with the stage's name and a Stop button while the load runs. Failures of a load are shown in
-// the error box; the window stays usable.
+// the error box; the window stays usable. A file can also be given on the command line or dropped
+// on the window; the file dialog opens in the folder of the last file opened, also after a restart.
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -19,6 +20,12 @@ class TfmMainView : public QWidget {
     Q_OBJECT
 public:
     explicit TfmMainView(TfmDataview& dataWindow, QWidget* parent = nullptr);
+
+    // Loads this file as if it had been chosen in the dialog (a file given on the command line or
+    // dropped on the window); nothing while a load runs.
+    void openFile(const QString& fileName);
+    // Where the file dialog starts: the file in eFilename, else the folder of the last file opened.
+    QUrl dialogStart() const;
 
     // The file dialog and the error box; tests replace them.
     std::function<QString(const QString& initialFile)> chooseFile;
@@ -40,6 +47,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void showProgress(const AuditLoader& sender);

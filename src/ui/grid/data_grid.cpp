@@ -3,6 +3,7 @@
 #include "ui/grid/custom_filter_dialog.h"
 #include "ui/grid/filter_builder.h"
 #include "ui/grid/filter_header.h"
+#include "ui/grid/grid_export.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -129,6 +130,7 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     layout->addWidget(view_);
     layout->addWidget(filterBar_);
     connect(&model_, &TableGridModel::reloaded, this, &DataGrid::afterReload);
+    export_ = new GridExport(*this);
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
@@ -305,6 +307,9 @@ void DataGrid::openFilterDropDown(int column, const QPoint& at)
     auto* action = new QWidgetAction(&menu);
     action->setDefaultWidget(list);
     menu.addAction(action);
+    // Under the list, the grid's copy and export entries (the header's context menu).
+    menu.addSeparator();
+    export_->addActions(menu);
     QString chosen;
     connect(list, &QListView::clicked, &menu, [&](const QModelIndex& index) {
         chosen = index.data().toString();
@@ -384,34 +389,9 @@ void DataGrid::updateFilterBar()
     filterBar_->setVisible(!text.isEmpty());
 }
 
-void DataGrid::copySelection() const
+void DataGrid::copySelection(bool withHeaders) const
 {
-    const QModelIndexList selected = view_->selectionModel()->selectedIndexes();
-    if (selected.isEmpty()) return;
-    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
-    for (const QModelIndex& i : selected) {
-        top = std::min(top, i.row());
-        bottom = std::max(bottom, i.row());
-        left = std::min(left, i.column());
-        right = std::max(right, i.column());
-    }
-    // Columns in the order the user sees them; unselected cells in the block stay empty.
-    std::vector<int> columns;
-    for (int visual = 0; visual < model_.columnCount(); ++visual) {
-        const int logical = view_->horizontalHeader()->logicalIndex(visual);
-        if (logical >= left && logical <= right && !view_->isColumnHidden(logical)) columns.push_back(logical);
-    }
-    const QItemSelectionModel* selection = view_->selectionModel();
-    QString text;
-    for (int row = top; row <= bottom; ++row) {
-        QStringList cells;
-        for (int column : columns) {
-            const QModelIndex index = model_.index(row, column);
-            cells << (selection->isSelected(index) ? index.data().toString() : QString());
-        }
-        text += cells.join('\t') + '\n';
-    }
-    QApplication::clipboard()->setText(text);
+    copyCells(*this, withHeaders, export_->showMessage);
 }
 
 void DataGrid::showColumnChooser()

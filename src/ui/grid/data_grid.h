@@ -2,7 +2,8 @@
 // The grid of a table: a read-only table view over a TableGridModel with what users expect of a
 // data grid: click a header to sort (again to reverse), right-click it for the filter drop-down
 // ("(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", the values used last, every value), a
-// filter bar while a filter is on, Ctrl+C to copy the selected cells, and optionally a row
+// filter bar while a filter is on, Ctrl+C to copy the selected cells (Ctrl+Shift+C with the
+// captions), a context menu to copy and to export the view (see grid_export.h), and optionally a row
 // indicator whose corner button shows and hides columns, and rows sized by dragging.
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include "ui/grid/table_grid_model.h"
 
 namespace kavro {
+
+class GridExport;
 
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -51,8 +54,9 @@ public:
     void openFilterBuilder();
     void applyBuiltFilter(const FilterNode& filter);
     QWidget* filterBar() const { return filterBar_; }
-    // Copies the selected cells as tab-separated lines to the clipboard.
-    void copySelection() const;
+    // Copies the selected cells as tab-separated lines to the clipboard, the captions first when asked.
+    void copySelection(bool withHeaders = false) const;
+    GridExport* exporter() const { return export_; }
     // The column chooser's list: every column with whether it is shown.
     void showColumnChooser();
 
@@ -86,6 +90,7 @@ private:
     std::map<int, std::deque<QString>> lastUsed_;
     std::map<int, ColumnFilter> switchedOff_;  // filters kept while the bar's check box is off
     std::optional<FilterNode> switchedOffExpression_;
+    GridExport* export_;
 };
 
 }  // namespace kavro

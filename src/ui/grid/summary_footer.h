@@ -23,6 +23,7 @@ public:
 
     // The text under an item, as shown.
     QString text(std::size_t item) const { return labels_[item]->text(); }
+    const std::vector<ColumnSummary>& items() const { return items_; }
 
 public slots:
     void recompute();

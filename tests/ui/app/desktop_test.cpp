@@ -2,7 +2,11 @@
 // modal data window and the error box are replaced by test doubles so nothing waits for a person.
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
 #include <functional>
 #include <utility>
 #include <gtest/gtest.h>
@@ -331,6 +335,62 @@ TEST(DataWindow, EmptyTransactionsShowACountOfZeroAndNoSums)
     EXPECT_EQ(d.data.cxGrid3Footer->text(0), "");
     EXPECT_EQ(d.data.cxGrid3Footer->text(1), "");
     EXPECT_EQ(d.data.cxGrid3Footer->text(2), "0");
+}
+
+// Sends a drag carrying these files over the main window, then (if it was taken) drops it.
+bool dropFiles(TfmMainView& main, const QList<QUrl>& files)
+{
+    QMimeData mime;
+    mime.setUrls(files);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(&main, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&main, &drop);
+    return true;
+}
+
+TEST(MainWindow, OpensADroppedFileAsIfChosenButOneAtATimeAndNotDuringALoad)
+{
+    Desktop d;
+    const QUrl example = QUrl::fromLocalFile(QString::fromStdString(kExample));
+    EXPECT_FALSE(dropFiles(d.main, {example, example}));
+    bool takenDuringTheLoad = true;
+    d.whileShown = [&] { takenDuringTheLoad = dropFiles(d.main, {example}); };
+    EXPECT_TRUE(dropFiles(d.main, {example}));
+    EXPECT_FALSE(takenDuringTheLoad);
+    EXPECT_EQ(d.confirmations.size(), 1u);
+    EXPECT_EQ(d.shown, 1);
+    EXPECT_EQ(d.main.eFilename->text().toStdString(), kExample);
+    EXPECT_FALSE(d.main.cxProgressBar1->isVisible());
+}
+
+TEST(MainWindow, AFileGivenDirectlyAsksTheConfirmationAndFailsWithTheUsualBox)
+{
+    Desktop d;
+    d.answer = [] { return false; };
+    d.main.openFile(QString::fromStdString(kExample));
+    EXPECT_EQ(d.confirmations.size(), 1u);
+    EXPECT_EQ(d.shown, 0);
+    d.main.openFile("/no/such/file.xaf");
+    d.load("/no/such/file.xaf");
+    ASSERT_EQ(d.errors.size(), 2u);
+    EXPECT_EQ(d.errors[0], d.errors[1]);
+}
+
+TEST(MainWindow, TheFileDialogStartsInTheFolderOfTheLastFileOpenedAlsoAfterARestart)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().remove("open/folder");
+    {
+        Desktop first;
+        EXPECT_EQ(first.main.dialogStart(), QUrl());
+        first.main.openFile(QString::fromStdString(kExample));
+        EXPECT_EQ(first.main.dialogStart(), QUrl::fromLocalFile(QString::fromStdString(kExample)));
+    }
+    Desktop again;
+    EXPECT_EQ(again.main.dialogStart(), QUrl::fromLocalFile(KAVRO_SOURCE_DIR "/examples/"));
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#include "core/export/export_view.h"
+
+namespace kavro {
+
+CellKind cellKindOf(const FieldDef& field)
+{
+    if (field.name == "AmtD" || field.name == "Amtc") return CellKind::Amount;
+    if (field.name == "PeriodNumber" || field.name == "Qntity") return CellKind::Number;
+    return CellKind::Text;
+}
+
+std::vector<ExportColumn> allColumns(const TableSnapshot& rows)
+{
+    std::vector<ExportColumn> columns;
+    for (std::size_t f = 0; f < rows.fields().size(); ++f)
+        columns.push_back({static_cast<int>(f), rows.fields()[f].name, cellKindOf(rows.fields()[f])});
+    return columns;
+}
+
+}  // namespace kavro

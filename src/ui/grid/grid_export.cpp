@@ -1,0 +1,256 @@
+#include "ui/grid/grid_export.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+
+#include "core/export/csv_writer.h"
+#include "ui/grid/busy_cursor.h"
+#include "ui/grid/data_grid.h"
+#include "ui/grid/summary_footer.h"
+
+namespace kavro {
+namespace {
+
+const QString kFolderKey = QStringLiteral("export/folder");
+// A copy of this many rows or more shows the busy cursor.
+constexpr int kBusyRows = 100000;
+
+QString extensionOf(GridExport::Format format) { return format == GridExport::Format::Excel ? ".xlsx" : ".csv"; }
+
+// The shown columns in their shown order, the grouped ones (hidden while grouped) first.
+std::vector<int> exportedColumns(const DataGrid& grid)
+{
+    const auto& grouping = grid.model().grid().grouping();
+    std::vector<int> columns(grouping.begin(), grouping.end());
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!grid.view()->isColumnHidden(logical)) columns.push_back(logical);
+    }
+    return columns;
+}
+
+// A data row's cell as the grid shows it, appended as UTF-8.
+void appendCellText(std::string& out, const TableSnapshot& rows, int row, int field)
+{
+    if (rows.isNull(row, field)) return;
+    if (rows.fields()[static_cast<std::size_t>(field)].kind == FieldKind::Text)
+        out += rows.text(row, field);
+    else
+        out += rows.asString(row, field);
+}
+
+}  // namespace
+
+GridExport::GridExport(DataGrid& grid) : QObject(&grid), grid_(grid)
+{
+    auto action = [&](const QString& text, const QKeySequence& keys) {
+        auto* a = new QAction(text, this);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        return a;
+    };
+    // Ctrl+C itself is the view's key: this entry only shows it in the menu.
+    copy_ = action(QStringLiteral("Copy"), QKeySequence::Copy);
+    copyWithHeaders_ = action(QStringLiteral("Copy with headers"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    exportExcel_ = action(QStringLiteral("Export to Excel..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportCsv_ = action(QStringLiteral("Export to CSV..."), QKeySequence());
+    grid.addAction(copyWithHeaders_);
+    grid.addAction(exportExcel_);
+    connect(copy_, &QAction::triggered, this, [this] { grid_.copySelection(); });
+    connect(copyWithHeaders_, &QAction::triggered, this, [this] { grid_.copySelection(true); });
+    connect(exportExcel_, &QAction::triggered, this, [this] { exportView(Format::Excel); });
+    connect(exportCsv_, &QAction::triggered, this, [this] { exportView(Format::Csv); });
+
+    QTableView* view = grid.view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+        QMenu menu(view);
+        addActions(menu);
+        menu.exec(view->viewport()->mapToGlobal(at));
+    });
+
+    chooseTarget = [this](Format format, const QString& suggested) {
+        const bool excel = format == Format::Excel;
+        QString name = QFileDialog::getSaveFileName(&grid_, excel ? QStringLiteral("Export to Excel") : QStringLiteral("Export to CSV"),
+                                                    suggested,
+                                                    excel ? QStringLiteral("Excel workbook (*.xlsx)") : QStringLiteral("CSV file (*.csv)"));
+        if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += extensionOf(format);
+        return name;
+    };
+    showMessage = [this](const QString& message) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok, &grid_);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
+}
+
+void GridExport::addActions(QMenu& menu) const
+{
+    menu.addAction(copy_);
+    menu.addAction(copyWithHeaders_);
+    menu.addSeparator();
+    menu.addAction(exportExcel_);
+    menu.addAction(exportCsv_);
+}
+
+ExportView GridExport::currentView() const
+{
+    const TableGridModel& model = grid_.model();
+    ExportView view{model.rows(), model.grid().visibleRows(), {}, {}};
+    for (int column : exportedColumns(grid_)) {
+        const FieldDef& field = view.rows.fields()[static_cast<std::size_t>(column)];
+        view.columns.push_back({column, model.headerData(column, Qt::Horizontal).toString().toStdString(), cellKindOf(field)});
+    }
+    // The footer's summaries, each under its column if that is exported.
+    if (const auto* footer = grid_.findChild<SummaryFooter*>()) {
+        for (const ColumnSummary& s : footer->items()) {
+            const auto at = std::find_if(view.columns.begin(), view.columns.end(), [&](const ExportColumn& c) { return c.field == s.column; });
+            if (at == view.columns.end()) continue;
+            view.totals.push_back({s.kind == ColumnSummary::Kind::Sum ? ExportTotal::Kind::Sum : ExportTotal::Kind::Count, s.column,
+                                   static_cast<int>(at - view.columns.begin())});
+        }
+    }
+    return view;
+}
+
+void GridExport::exportView(Format format)
+{
+    if (exporting_) return;
+    QSettings settings;
+    const QString folder = settings.value(kFolderKey, QDir::homePath()).toString();
+    const QString name = QString::fromStdString(grid_.model().table().name()) + extensionOf(format);
+    const QString path = chooseTarget(format, QDir(folder).filePath(name));
+    if (path.isEmpty()) return;
+    settings.setValue(kFolderKey, QFileInfo(path).absolutePath());
+    exportTo(path, format);
+}
+
+bool GridExport::exportTo(const QString& path, Format format)
+{
+    if (exporting_) return false;
+    exporting_ = true;
+    const ExportView view = currentView();
+    const std::string target = QFile::encodeName(path).toStdString();
+    std::atomic<std::size_t> written{0};
+    std::atomic<bool> cancel{false};
+    const std::optional<std::size_t> cancelAt = cancelAtRows;
+    const ExportProgress progress = [&](std::size_t done, std::size_t) {
+        written = done;
+        return !cancel && !(cancelAt && done >= *cancelAt);
+    };
+    // The outcome: the result, or the message of a failure.
+    ExportResult result = ExportResult::Cancelled;
+    QString failure;
+    QThread* worker = QThread::create([&] {
+        try {
+            const NumberFormat& numbers = view.rows.numberFormat();
+            result = format == Format::Excel ? writeXlsx(view, target, xlsxOptions, progress) : writeCsv(view, target, numbers, progress);
+        } catch (const ExportError& e) {
+            failure = QString::fromStdString(e.what());
+        } catch (const std::bad_alloc&) {
+            failure = QStringLiteral("Cannot write \"%1\": Out of memory").arg(path);
+        } catch (const std::exception& e) {
+            failure = QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromStdString(e.what()));
+        }
+    });
+    // The dialog shows itself once the export has run half a second; the window keeps answering.
+    QProgressDialog dialog(QStringLiteral("Exporting %1 rows to %2...").arg(view.rowCount()).arg(QFileInfo(path).fileName()),
+                           QStringLiteral("Cancel"), 0, 1000, &grid_);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(500);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    connect(&dialog, &QProgressDialog::canceled, [&] { cancel = true; });
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] {
+        const std::size_t total = std::max<std::size_t>(view.rowCount(), 1);
+        // The rows are nine tenths of the work; closing the file (compressing it, for Excel) the rest.
+        dialog.setValue(static_cast<int>(900 * std::min<std::size_t>(written, total) / total));
+    });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    tick.start(50);
+    dialog.setValue(0);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    tick.stop();
+    dialog.close();
+    exporting_ = false;
+    if (!failure.isEmpty()) {
+        showMessage(failure);
+        return false;
+    }
+    return result == ExportResult::Written;
+}
+
+void copyCells(const DataGrid& grid, bool withHeaders, const std::function<void(const QString&)>& showMessage)
+{
+    const QItemSelectionModel* selection = grid.view()->selectionModel();
+    const QItemSelection ranges = selection->selection();
+    if (ranges.isEmpty()) return;
+    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+    for (const QItemSelectionRange& r : ranges) {
+        top = std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+        left = std::min(left, r.left());
+        right = std::max(right, r.right());
+    }
+    if (bottom - top + 1 > kMaxCopyRows) {
+        showMessage(QStringLiteral("The selection holds %1 rows, too many to copy. Use \"Export to Excel...\" or \"Export to CSV...\" "
+                                   "in the grid's context menu to take them elsewhere.")
+                        .arg(bottom - top + 1));
+        return;
+    }
+    const BusyCursor busy(bottom - top + 1 >= kBusyRows);
+    // Columns in the order the user sees them; unselected cells in the block stay empty.
+    const TableGridModel& model = grid.model();
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    std::vector<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical >= left && logical <= right && !grid.view()->isColumnHidden(logical)) columns.push_back(logical);
+    }
+    // One range (a block, or everything) needs no test per cell.
+    const bool whole = ranges.size() == 1;
+    const TableSnapshot& rows = model.rows();
+    std::string text;
+    if (withHeaders) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c) text += '\t';
+            text += model.headerData(columns[c], Qt::Horizontal).toString().toStdString();
+        }
+        text += '\n';
+    }
+    for (int row = top; row <= bottom; ++row) {
+        const DisplayRow line = model.grid().display(row);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c) text += '\t';
+            const QModelIndex index = model.index(row, columns[c]);
+            if (!whole && !selection->isSelected(index)) continue;
+            if (line.isGroup)
+                text += index.data().toString().toStdString();
+            else
+                appendCellText(text, rows, static_cast<int>(line.index), columns[c]);
+        }
+        text += '\n';
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+}  // namespace kavro

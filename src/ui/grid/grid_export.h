@@ -1,0 +1,65 @@
+#pragma once
+// What the user takes out of a grid: its current view exported to Excel or CSV, and the selected
+// cells copied with the column captions. The view is the rows the filters let through in the
+// present order (group order when grouped), the shown columns in their shown order (grouped columns
+// first, in level order) with their captions, and the footer's summaries as a totals row in Excel.
+// The export writes from the grid's immutable snapshot on a thread of its own; one that runs over
+// half a second shows a progress dialog with Cancel.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/export/export_view.h"
+#include "core/export/xlsx_writer.h"
+
+class QAction;
+class QMenu;
+
+namespace kavro {
+
+class DataGrid;
+
+class GridExport : public QObject {
+    Q_OBJECT
+public:
+    enum class Format { Excel, Csv };
+
+    // Adds the actions and their shortcuts (Ctrl+E, Ctrl+Shift+C) to the grid and a context menu
+    // to its cells.
+    explicit GridExport(DataGrid& grid);
+
+    // The grid's current view as an export writes it.
+    ExportView currentView() const;
+    // Copy, Copy with headers, Export to Excel..., Export to CSV...
+    void addActions(QMenu& menu) const;
+    QAction* copyWithHeadersAction() const { return copyWithHeaders_; }
+
+    // Asks for the file (in the folder of the last export), then exports.
+    void exportView(Format format);
+    // Exports to this file; false when it failed (the message shown) or was cancelled.
+    bool exportTo(const QString& path, Format format);
+
+    // The file dialog and the message box; tests replace them. An empty name cancels.
+    std::function<QString(Format format, const QString& suggested)> chooseTarget;
+    std::function<void(const QString& message)> showMessage;
+    // Cancels an export at its first report of this many rows written, as Cancel would (for tests).
+    std::optional<std::size_t> cancelAtRows;
+    XlsxOptions xlsxOptions;
+
+private:
+    DataGrid& grid_;
+    QAction* copy_;
+    QAction* copyWithHeaders_;
+    QAction* exportExcel_;
+    QAction* exportCsv_;
+    bool exporting_ = false;
+};
+
+// Copies the selected cells as tab-separated lines, the captions first when asked. A selection of
+// more rows than kMaxCopyRows is refused with a message that points to the export.
+void copyCells(const DataGrid& grid, bool withHeaders, const std::function<void(const QString&)>& showMessage);
+constexpr int kMaxCopyRows = 500000;
+
+}  // namespace kavro
