@@ -325,6 +325,7 @@ void GridRows::setGroupSums(std::vector<int> columns)
 
 void GridRows::applyGrouping()
 {
+    computeTotals();
     groups_.clear();
     display_.clear();
     const std::vector<int>& levels = choices_.grouping;
@@ -499,7 +500,24 @@ std::vector<std::string> GridRows::distinctValues(int column) const
 
 std::optional<std::int64_t> GridRows::sum(int column) const
 {
-    return sumOf(column, 0, visible_.size());
+    const auto& summed = choices_.groupSums;
+    const auto kept = std::find(summed.begin(), summed.end(), column);
+    if (kept == summed.end() || totals_.size() != summed.size()) return sumOf(column, 0, visible_.size());
+    const Total& total = totals_[static_cast<std::size_t>(kept - summed.begin())];
+    if (total.overflow) throw EOverflow("Floating point overflow");
+    return total.sum;
+}
+
+void GridRows::computeTotals()
+{
+    totals_.assign(choices_.groupSums.size(), {});
+    for (std::size_t s = 0; s < totals_.size(); ++s) {
+        try {
+            totals_[s].sum = sumOf(choices_.groupSums[s], 0, visible_.size());
+        } catch (const EOverflow&) {
+            totals_[s].overflow = true;
+        }
+    }
 }
 
 std::optional<std::int64_t> GridRows::sumOf(int column, std::size_t first, std::size_t last) const

@@ -88,7 +88,8 @@ public:
     // then ordered by the grouped columns (ascending), and by the sort column within a group.
     void setGrouping(std::vector<int> columns);
     const std::vector<int>& grouping() const { return choices_.grouping; }
-    // The columns each group sums (for the group rows' summaries).
+    // The columns each group sums (for the group rows' summaries); their sums over all the rows
+    // let through are kept ready too (for a footer).
     void setGroupSums(std::vector<int> columns);
     const std::vector<RowGroup>& groups() const { return groups_; }
     // Group rows and the data rows of expanded groups, in order; without grouping, the rows.
@@ -122,6 +123,7 @@ private:
     // Stable sort of `order` by one column.
     void sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const;
     std::optional<std::int64_t> sumOf(int column, std::size_t first, std::size_t last) const;
+    void computeTotals();
 
     TableSnapshot rows_;
     GridChoices choices_;
@@ -129,6 +131,11 @@ private:
     std::vector<std::uint32_t> visible_;  // order_ through the filters
     std::vector<RowGroup> groups_;    // depth first: a group, then its subgroups
     std::vector<DisplayRow> display_;
+    struct Total {
+        std::optional<std::int64_t> sum;
+        bool overflow = false;
+    };
+    std::vector<Total> totals_;  // per groupSums column, over visible_
 };
 
 }  // namespace kavro
