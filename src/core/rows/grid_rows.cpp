@@ -1,9 +1,11 @@
 #include "core/rows/grid_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <functional>
 #include <numeric>
+#include <utility>
 
 #include "core/common/exact_sum.h"
 
@@ -146,27 +148,38 @@ void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool 
         order = std::move(sorted);
         return;
     }
-    // Numbers: sort (value, row) pairs read once, rather than reading two cells per comparison.
-    struct Keyed {
-        double value;
-        std::uint32_t row;
-        bool null;
-    };
+    // Numbers: each value becomes an unsigned key in the same order (cells without value lowest),
+    // and the rows are placed by a stable radix sort on it, 16 bits a pass.
     const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
-    std::vector<Keyed> keyed;
-    keyed.reserve(order.size());
-    for (std::uint32_t r : order) {
-        const int row = static_cast<int>(r);
-        const bool null = rows_.isNull(row, column);
-        keyed.push_back({null ? 0.0 : integer ? rows_.integer(row, column) : rows_.floating(row, column), r, null});
+    std::vector<std::uint64_t> keys(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int row = static_cast<int>(order[i]);
+        std::uint64_t key = 0;
+        if (!rows_.isNull(row, column)) {
+            double value = integer ? rows_.integer(row, column) : rows_.floating(row, column);
+            if (value == 0) value = 0;  // -0 ties with 0
+            const auto bits = std::bit_cast<std::uint64_t>(value);
+            key = bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63;  // never 0: that is no value
+        }
+        keys[i] = ascending ? key : ~key;
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [ascending](const Keyed& a, const Keyed& b) {
-        int c;
-        if (a.null != b.null) c = a.null ? -1 : 1;
-        else c = a.value < b.value ? -1 : a.value > b.value;
-        return ascending ? c < 0 : c > 0;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].row;
+    std::vector<std::uint64_t> otherKeys(order.size());
+    std::vector<std::uint32_t> otherOrder(order.size());
+    std::vector<std::uint32_t> count(1u << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(count.begin(), count.end(), 0u);
+        for (std::uint64_t key : keys) ++count[key >> shift & 0xffff];
+        if (*std::max_element(count.begin(), count.end()) == keys.size()) continue;  // one digit: nothing moves
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : count) at += std::exchange(c, at);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::uint32_t to = count[keys[i] >> shift & 0xffff]++;
+            otherKeys[to] = keys[i];
+            otherOrder[to] = order[i];
+        }
+        keys.swap(otherKeys);
+        order.swap(otherOrder);
+    }
 }
 
 namespace {
@@ -325,47 +338,55 @@ void GridRows::setGroupSums(std::vector<int> columns)
 
 void GridRows::applyGrouping()
 {
-    computeTotals();
     groups_.clear();
     display_.clear();
     const std::vector<int>& levels = choices_.grouping;
     const std::vector<int>& summed = choices_.groupSums;
-    if (levels.empty()) return;
-    const std::size_t n = visible_.size();
-    // Where each level's value changes, read once per row and level (not per comparison).
-    std::vector<std::vector<bool>> startsGroup(levels.size(), std::vector<bool>(n, false));
-    for (std::size_t level = 0; level < levels.size(); ++level) {
-        const int column = levels[level];
-        const FieldKind kind = rows_.fields()[static_cast<std::size_t>(column)].kind;
-        std::vector<bool>& starts = startsGroup[level];
-        bool previousNull = false;
-        std::string_view previousText;
-        double previousNumber = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const int row = static_cast<int>(visible_[i]);
-            const bool null = rows_.isNull(row, column);
-            bool changed = i == 0 || null != previousNull || (level > 0 && startsGroup[level - 1][i]);
-            if (kind == FieldKind::Text) {
-                const std::string_view text = null ? std::string_view() : rows_.text(row, column);
-                changed = changed || text != previousText;
-                previousText = text;
-            } else {
-                const double number = null ? 0 : kind == FieldKind::Integer ? rows_.integer(row, column) : rows_.floating(row, column);
-                changed = changed || number != previousNumber;
-                previousNumber = number;
-            }
-            previousNull = null;
-            starts[i] = changed;
-        }
+    if (levels.empty()) {
+        computeTotals();
+        return;
     }
-    // Running totals of the summed columns: a group's sum is the difference of two of them.
+    const std::size_t n = visible_.size();
+    // One pass over the rows, each row's record read once: where each level's value changes, and
+    // running totals of the summed columns (a group's sum is the difference of two of them).
+    std::vector<std::vector<char>> startsGroup(levels.size(), std::vector<char>(n, 0));
     std::vector<std::vector<std::int64_t>> running(summed.size(), std::vector<std::int64_t>(n + 1, 0));
-    for (std::size_t s = 0; s < summed.size(); ++s)
-        for (std::size_t i = 0; i < n; ++i) {
-            const int row = static_cast<int>(visible_[i]);
+    struct Previous {
+        FieldKind kind;
+        bool null = false;
+        std::string_view text;
+        double number = 0;
+    };
+    std::vector<Previous> previous;
+    for (int column : levels) previous.push_back({rows_.fields()[static_cast<std::size_t>(column)].kind});
+    for (std::size_t i = 0; i < n; ++i) {
+        const int row = static_cast<int>(visible_[i]);
+        bool changed = i == 0;  // a change at a level starts a group at every level below it
+        for (std::size_t level = 0; level < levels.size(); ++level) {
+            const int column = levels[level];
+            Previous& p = previous[level];
+            const bool null = rows_.isNull(row, column);
+            changed = changed || null != p.null;
+            if (p.kind == FieldKind::Text) {
+                const std::string_view text = null ? std::string_view() : rows_.text(row, column);
+                changed = changed || text != p.text;
+                p.text = text;
+            } else {
+                const double number = null ? 0 : p.kind == FieldKind::Integer ? rows_.integer(row, column) : rows_.floating(row, column);
+                changed = changed || number != p.number;
+                p.number = number;
+            }
+            p.null = null;
+            startsGroup[level][i] = changed;
+        }
+        for (std::size_t s = 0; s < summed.size(); ++s) {
             const std::int64_t amount = rows_.isNull(row, summed[s]) ? 0 : toCurrency(rows_.floating(row, summed[s]));
             running[s][i + 1] = addExact(running[s][i], amount);
         }
+    }
+    // The totals over all rows let through are the running totals' ends.
+    totals_.assign(summed.size(), {});
+    for (std::size_t s = 0; s < summed.size() && n > 0; ++s) totals_[s].sum = running[s][n];
     // Groups depth first: a group, then its subgroups.
     std::function<void(std::size_t, std::size_t, std::size_t, const std::string&)> split =
         [&](std::size_t level, std::size_t first, std::size_t last, const std::string& keyPrefix) {
@@ -510,14 +531,24 @@ std::optional<std::int64_t> GridRows::sum(int column) const
 
 void GridRows::computeTotals()
 {
-    totals_.assign(choices_.groupSums.size(), {});
-    for (std::size_t s = 0; s < totals_.size(); ++s) {
-        try {
-            totals_[s].sum = sumOf(choices_.groupSums[s], 0, visible_.size());
-        } catch (const EOverflow&) {
-            totals_[s].overflow = true;
+    // One pass over the rows for all the summed columns.
+    const std::vector<int>& summed = choices_.groupSums;
+    totals_.assign(summed.size(), {});
+    if (visible_.empty()) return;
+    std::vector<std::int64_t> sums(summed.size(), 0);
+    for (std::uint32_t r : visible_) {
+        const int row = static_cast<int>(r);
+        for (std::size_t s = 0; s < summed.size(); ++s) {
+            if (totals_[s].overflow || rows_.isNull(row, summed[s])) continue;
+            try {
+                sums[s] = addExact(sums[s], toCurrency(rows_.floating(row, summed[s])));
+            } catch (const EOverflow&) {
+                totals_[s].overflow = true;
+            }
         }
     }
+    for (std::size_t s = 0; s < summed.size(); ++s)
+        if (!totals_[s].overflow) totals_[s].sum = sums[s];
 }
 
 std::optional<std::int64_t> GridRows::sumOf(int column, std::size_t first, std::size_t last) const
