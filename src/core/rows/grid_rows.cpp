@@ -89,8 +89,8 @@ void GridRows::choose(const GridChoices& choices)
     const auto& asked = choices.sorts;
     const auto& done = choices_.sorts;
     const bool moreSorts = asked.size() >= done.size() && std::equal(done.begin(), done.end(), asked.begin());
-    bool refilter = choices.filters != choices_.filters || choices.expression != choices_.expression ||
-                    choices.grouping != choices_.grouping;
+    const bool sameFilters = choices.filters == choices_.filters && choices.expression == choices_.expression;
+    bool refilter = !sameFilters || choices.grouping != choices_.grouping;
     const bool regroup = choices.groupSums != choices_.groupSums;
     const bool redisplay = choices.expanded != choices_.expanded;
     const std::size_t from = done.size();
@@ -104,7 +104,7 @@ void GridRows::choose(const GridChoices& choices)
         refilter = refilter || from < asked.size();
     }
     if (refilter)
-        applyFilters();
+        applyFilters(sameFilters && !regroup);
     else if (regroup)
         applyGrouping();
     else if (redisplay)
@@ -306,7 +306,7 @@ void GridRows::setFilterExpression(std::optional<FilterNode> expression)
     choose(next);
 }
 
-void GridRows::applyFilters()
+void GridRows::applyFilters(bool sameRows)
 {
     const RowFilter filter(rows_, choices_);
     if (filter.empty()) {
@@ -319,7 +319,7 @@ void GridRows::applyFilters()
     // Grouped: ordered by the grouped columns, innermost first; stable sorts leave the rows
     // grouped level by level, in the sort order within a group.
     for (auto level = choices_.grouping.rbegin(); level != choices_.grouping.rend(); ++level) sortByColumn(visible_, *level, true);
-    applyGrouping();
+    applyGrouping(sameRows);
 }
 
 void GridRows::setGrouping(std::vector<int> columns)
@@ -336,14 +336,14 @@ void GridRows::setGroupSums(std::vector<int> columns)
     choose(next);
 }
 
-void GridRows::applyGrouping()
+void GridRows::applyGrouping(bool sameRows)
 {
     groups_.clear();
     display_.clear();
     const std::vector<int>& levels = choices_.grouping;
     const std::vector<int>& summed = choices_.groupSums;
     if (levels.empty()) {
-        computeTotals();
+        if (!sameRows || totals_.size() != summed.size()) computeTotals();
         return;
     }
     const std::size_t n = visible_.size();

@@ -117,8 +117,9 @@ public:
 private:
     void applySort();
     void applyChoices();
-    void applyFilters();
-    void applyGrouping();
+    // `sameRows`: only the order changed, so the totals stand.
+    void applyFilters(bool sameRows = false);
+    void applyGrouping(bool sameRows = false);
     void buildDisplay();
     // Stable sort of `order` by one column.
     void sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const;

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include "ui/grid/data_grid.h"
 
@@ -27,11 +26,12 @@ QRect GridTableView::groupMarkRect(int row) const
 {
     // The caption starts with the level's indent and the mark ("▸ " or "▾ ").
     const QString text = model()->index(row, 0).data().toString();
-    const qsizetype indent = text.indexOf(QRegularExpression(QStringLiteral("[^ ]")));
+    qsizetype indent = 0;
+    while (indent < text.size() && text[indent] == ' ') ++indent;
     const QFontMetrics metrics = fontMetrics();
     const QRect caption = groupCaptionRect(row);
-    const int left = caption.left() + metrics.horizontalAdvance(text.left(std::max<qsizetype>(0, indent)));
-    return QRect(left, caption.top(), metrics.horizontalAdvance(text.mid(std::max<qsizetype>(0, indent), 2)), caption.height());
+    const int left = caption.left() + metrics.horizontalAdvance(text.left(indent));
+    return QRect(left, caption.top(), metrics.horizontalAdvance(text.mid(indent, 2)), caption.height());
 }
 
 void GridTableView::paintEvent(QPaintEvent* event)

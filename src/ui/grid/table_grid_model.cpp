@@ -113,8 +113,9 @@ void TableGridModel::request(Edit edit)
 void TableGridModel::schedule()
 {
     const std::uint64_t generation = ++generation_;
-    auto compute = [base = shown_, choices = requested_, rows = newRows_] {
-        auto next = std::make_shared<GridRows>(*base);
+    auto compute = [base = newRows_ ? nullptr : shown_, choices = requested_, rows = newRows_] {
+        // New rows start afresh; else a copy of the shown rows is brought to the choices.
+        auto next = rows ? std::make_shared<GridRows>() : std::make_shared<GridRows>(*base);
         if (rows)
             next->reset(*rows, choices);
         else

@@ -137,6 +137,13 @@ TEST_F(GridRowsTest, SumsTheRowsLetThroughExactly)
     EXPECT_EQ(g.sum(debit()), 10000 * (10 + 9 + 100) + 2500 + 1000);  // 119.35 as ten-thousandths
     g.setFilter(amnt(), ColumnFilter::oneOf({"9.00"}));
     EXPECT_EQ(g.sum(debit()), 1092500);
+    g.setGroupSums({debit()});  // kept ready, also across a sort and a grouping
+    g.sortBy(nr(), false);
+    EXPECT_EQ(g.sum(debit()), 1092500);
+    g.setGrouping({period()});
+    EXPECT_EQ(g.sum(debit()), 1092500);
+    g.setGrouping({});
+    EXPECT_EQ(g.sum(debit()), 1092500);
     g.setFilter(amnt(), ColumnFilter::blanks());
     EXPECT_EQ(g.sum(debit()), 0);  // a row without value adds nothing
     g.setFilter(amnt(), ColumnFilter::oneOf({"nothing"}));
