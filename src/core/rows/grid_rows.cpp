@@ -127,22 +127,35 @@ void GridRows::applySort()
 void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const
 {
     if (order.empty()) return;
+    // Cells read in table order lie one after the other in memory; in a sorted order they are
+    // scattered. For most of the table, every row's key is read first and then looked up.
+    const bool readAll = order.size() * 2 >= static_cast<std::size_t>(rows_.rowCount());
+    const auto allRows = [this] {
+        std::vector<std::uint32_t> every(static_cast<std::size_t>(rows_.rowCount()));
+        std::iota(every.begin(), every.end(), 0u);
+        return every;
+    };
     if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
         // The distinct texts are sorted once; the rows are then placed by their text's rank (a
         // stable counting sort), so no two rows' texts are compared. Without value first
         // ascending, last descending.
-        const TextIds texts(rows_, order, column);
+        const std::vector<std::uint32_t> every = readAll ? allRows() : std::vector<std::uint32_t>();
+        const TextIds texts(rows_, readAll ? every : order, column);
+        const auto idAt = [&](std::size_t i) { return texts.ids[readAll ? order[i] : i]; };
         const std::size_t k = texts.texts.size();
         std::vector<std::uint32_t> rank(k);
         const std::vector<std::uint32_t> byText = texts.sorted();
         for (std::size_t i = 0; i < k; ++i) rank[byText[i]] = static_cast<std::uint32_t>(ascending ? i + 1 : k - 1 - i);
         const std::uint32_t nullRank = ascending ? 0 : static_cast<std::uint32_t>(k);
         std::vector<std::uint32_t> start(k + 2, 0);
-        for (std::uint32_t id : texts.ids) ++start[(id == kNoText ? nullRank : rank[id]) + 1];
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::uint32_t id = idAt(i);
+            ++start[(id == kNoText ? nullRank : rank[id]) + 1];
+        }
         std::partial_sum(start.begin(), start.end(), start.begin());
         std::vector<std::uint32_t> sorted(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::uint32_t id = texts.ids[i];
+            const std::uint32_t id = idAt(i);
             sorted[start[id == kNoText ? nullRank : rank[id]]++] = order[i];
         }
         order = std::move(sorted);
@@ -151,9 +164,8 @@ void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool 
     // Numbers: each value becomes an unsigned key in the same order (cells without value lowest),
     // and the rows are placed by a stable radix sort on it, 16 bits a pass.
     const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
-    std::vector<std::uint64_t> keys(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const int row = static_cast<int>(order[i]);
+    const auto keyOf = [&](std::uint32_t r) {
+        const int row = static_cast<int>(r);
         std::uint64_t key = 0;
         if (!rows_.isNull(row, column)) {
             double value = integer ? rows_.integer(row, column) : rows_.floating(row, column);
@@ -161,7 +173,15 @@ void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool 
             const auto bits = std::bit_cast<std::uint64_t>(value);
             key = bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63;  // never 0: that is no value
         }
-        keys[i] = ascending ? key : ~key;
+        return ascending ? key : ~key;
+    };
+    std::vector<std::uint64_t> keys(order.size());
+    if (readAll) {
+        std::vector<std::uint64_t> rowKeys(static_cast<std::size_t>(rows_.rowCount()));
+        for (std::uint32_t r = 0; r < rowKeys.size(); ++r) rowKeys[r] = keyOf(r);
+        for (std::size_t i = 0; i < order.size(); ++i) keys[i] = rowKeys[order[i]];
+    } else {
+        for (std::size_t i = 0; i < order.size(); ++i) keys[i] = keyOf(order[i]);
     }
     std::vector<std::uint64_t> otherKeys(order.size());
     std::vector<std::uint32_t> otherOrder(order.size());
@@ -536,8 +556,7 @@ void GridRows::computeTotals()
     totals_.assign(summed.size(), {});
     if (visible_.empty()) return;
     std::vector<std::int64_t> sums(summed.size(), 0);
-    for (std::uint32_t r : visible_) {
-        const int row = static_cast<int>(r);
+    const auto add = [&](int row) {
         for (std::size_t s = 0; s < summed.size(); ++s) {
             if (totals_[s].overflow || rows_.isNull(row, summed[s])) continue;
             try {
@@ -546,6 +565,15 @@ void GridRows::computeTotals()
                 totals_[s].overflow = true;
             }
         }
+    };
+    if (visible_.size() * 2 >= static_cast<std::size_t>(rows_.rowCount())) {
+        // Most of the table: in table order, where the records lie one after the other.
+        std::vector<bool> shown(static_cast<std::size_t>(rows_.rowCount()), false);
+        for (std::uint32_t r : visible_) shown[r] = true;
+        for (std::size_t r = 0; r < shown.size(); ++r)
+            if (shown[r]) add(static_cast<int>(r));
+    } else {
+        for (std::uint32_t r : visible_) add(static_cast<int>(r));
     }
     for (std::size_t s = 0; s < summed.size(); ++s)
         if (!totals_[s].overflow) totals_[s].sum = sums[s];
