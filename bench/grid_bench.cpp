@@ -1,9 +1,12 @@
 // Times what the transactions grid does with a million rows: taking new rows, sorting by a text
 // and by a number column, filtering on one value (with the footer's sums), listing a column's
-// values for the filter drop-down; and the bytes its index vectors take per row.
+// values for the filter drop-down, a custom condition, grouping, and bringing a copy to new
+// choices as the grid does off its window's thread; and the bytes its index vectors and groups
+// take per row (their capacities).
 //
 //   grid_bench FILE
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -39,6 +42,16 @@ int main(int argc, char** argv)
     std::printf("reload after a load:            %.3f s\n", timed([&] { grid.reset(t.snapshot()); }));
     std::printf("sort by AccID (text):           %.3f s\n", timed([&] { grid.sortBy(data.vtTransactAccID.index(), true); }));
     std::printf("sort by AmtD (number):          %.3f s\n", timed([&] { grid.sortBy(data.vtTransactAmtD.index(), true); }));
+    std::printf("sort by jourdesc (text):        %.3f s\n", timed([&] { grid.sortBy(data.vtTransactjourdesc.index(), true); }));
+    std::printf("sort by EffDate (text):         %.3f s\n", timed([&] { grid.sortBy(data.vtTransactEffDate.index(), false); }));
+    std::printf("filter drop-down list (jourdesc): %.3f s\n", timed([&] { grid.distinctValues(data.vtTransactjourdesc.index()); }));
+    using Op = kavro::FilterCondition::Op;
+    std::printf("custom filter AmtD = 'abc':     %.3f s\n",
+                timed([&] { grid.setFilter(data.vtTransactAmtD.index(), kavro::ColumnFilter::custom({{Op::Equals, "abc"}})); }));
+    std::printf("custom filter AmtD > 500:       %.3f s\n",
+                timed([&] { grid.setFilter(data.vtTransactAmtD.index(), kavro::ColumnFilter::custom({{Op::Greater, "500"}})); }));
+    std::printf("  (%d rows let through)\n", grid.visibleCount());
+    grid.clearFilters();
     std::vector<std::string> values;
     std::printf("filter drop-down list (AccID):  %.3f s\n", timed([&] { values = grid.distinctValues(data.vtTransactAccID.index()); }));
     std::printf("filter drop-down list (Amnt):   %.3f s\n", timed([&] { grid.distinctValues(data.vtTransactAmnt.index()); }));
@@ -56,6 +69,17 @@ int main(int argc, char** argv)
     std::printf("group by AccID, PeriodNumber:   %.3f s\n",
                 timed([&] { grid.setGrouping({data.vtTransactAccID.index(), data.vtTransactPeriodNumber.index()}); }));
     std::printf("  (%zu groups)\n", grid.groups().size());
-    std::printf("index vectors: %.1f bytes per row\n", 2.0 * sizeof(std::uint32_t));
+    kavro::GridRows copy;
+    std::printf("copy brought to a new sort:     %.3f s\n", timed([&] {
+                    copy = grid;
+                    kavro::GridChoices choices = copy.choices();
+                    choices.sorts.emplace_back(data.vtTransactAccID.index(), false);
+                    copy.choose(choices);
+                }));
+    std::printf("index vectors and groups: %.1f bytes per row\n",
+                static_cast<double>(grid.memoryBytes()) / std::max(1, grid.snapshot().rowCount()));
+    grid.setGrouping({});
+    std::printf("index vectors without grouping: %.1f bytes per row\n",
+                static_cast<double>(grid.memoryBytes()) / std::max(1, grid.snapshot().rowCount()));
     return 0;
 }

@@ -1,5 +1,6 @@
 // Loads a file in the real windows, answering the dialogs itself, and saves a picture of the main
-// window while it loads and of every tab of the data window. For looking at what a user sees.
+// window while it loads and of every tab of the data window, and of the transactions grid grouped,
+// filtered and scrolled to the amounts. For looking at what a user sees.
 //
 //   take_screenshots FILE OUTPUT_DIR      (run under xvfb-run, or with QT_QPA_PLATFORM=offscreen)
 
@@ -43,16 +44,32 @@ int main(int argc, char** argv)
         // The transactions again, scrolled to the amounts and their sums in the footer.
         data.PageControl1->setCurrentWidget(data.TabSheet1);
         auto* grid = data.cxGrid3DBTableView1;
+        auto& model = data.cxGrid3->model();
+        model.waitForIdle();
         grid->horizontalScrollBar()->setValue(grid->horizontalHeader()->sectionPosition(data.core().vtTransactNr.index()));
         QApplication::processEvents();
         data.grab().save(out.filePath("data-window-tab3-sums.png"));
-        // Grouped by period, one group open, and filtered on one account.
+        // Grouped by period, one group open, and filtered on one account; sorted by a text column
+        // while the busy bar runs.
         grid->horizontalScrollBar()->setValue(0);
         data.cxGrid3->groupBy(data.core().vtTransactPeriodNumber.index());
+        model.waitForIdle();
         data.cxGrid3->toggleGroup(2);
+        model.waitForIdle();
         data.cxGrid3->chooseFilterEntry(data.core().vtTransactAccID.index(), "1300");
+        model.waitForIdle();
         QApplication::processEvents();
         data.grab().save(out.filePath("data-window-grouped-filtered.png"));
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+        data.grab().save(out.filePath("data-window-grouped-filtered-scrolled.png"));
+        grid->horizontalScrollBar()->setValue(0);
+        emit grid->horizontalHeader()->sectionClicked(data.core().vtTransactjourdesc.index());
+        QApplication::processEvents();
+        data.grab().save(out.filePath("data-window-busy.png"));
+        model.waitForIdle();
+        QApplication::processEvents();
+        data.grab().save(out.filePath("data-window-sorted.png"));
         // The filter builder as "Customize..." opens it on that filter.
         QStringList captions;
         for (const auto& field : data.core().vtTransact.fields()) captions << QString::fromStdString(field.name);

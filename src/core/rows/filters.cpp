@@ -1,7 +1,5 @@
 #include "core/rows/filters.h"
 
-#include <optional>
-
 #include "core/common/exception.h"
 
 namespace kavro {
@@ -28,54 +26,53 @@ bool matchesLike(std::string_view text, std::string_view pattern)
     return p == pattern.size();
 }
 
-namespace {
-
-// A condition's value compared with a cell of the column's kind; nullopt when the value is not
-// of that kind (a letter against a number column), which matches nothing.
-std::optional<int> compareCell(const TableSnapshot& rows, int row, int column, const std::string& value)
+CompiledCondition::CompiledCondition(const TableSnapshot& rows, int column, FilterCondition condition)
+    : column_(column), kind_(rows.fields()[static_cast<std::size_t>(column)].kind), condition_(std::move(condition))
 {
-    switch (rows.fields()[static_cast<std::size_t>(column)].kind) {
-    case FieldKind::Text: {
-        const int c = rows.text(row, column).compare(value);
-        return c < 0 ? -1 : c > 0;
+    if (kind_ == FieldKind::Text) return;
+    try {
+        number_ = parseFloat(condition_.value, rows.numberFormat());
+    } catch (const Exception&) {
+        number_.reset();  // a letter against a number column: no cell compares
     }
-    case FieldKind::Integer:
-    case FieldKind::Float: {
-        double v;
-        try {
-            v = parseFloat(value, rows.numberFormat());
-        } catch (const Exception&) {
-            return std::nullopt;
-        }
-        const double x = rows.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer ? rows.integer(row, column)
-                                                                                                   : rows.floating(row, column);
-        return x < v ? -1 : x > v;
-    }
-    }
-    return std::nullopt;
 }
 
-}  // namespace
+bool CompiledCondition::holds(const TableSnapshot& rows, int row) const
+{
+    using Op = FilterCondition::Op;
+    const Op op = condition_.op;
+    const bool blank = isBlank(rows, row, column_);
+    if (op == Op::Blank) return blank;
+    if (op == Op::NonBlank) return !blank;
+    if (op == Op::Like || op == Op::NotLike) {
+        if (kind_ == FieldKind::Text) return matchesLike(blank ? std::string_view() : rows.text(row, column_), condition_.value) == (op == Op::Like);
+        return matchesLike(rows.asString(row, column_), condition_.value) == (op == Op::Like);
+    }
+    if (blank) return op == Op::NotEquals && !condition_.value.empty();
+    // The cell compared with the value as the column's kind; without a number, nothing compares.
+    int cmp;
+    if (kind_ == FieldKind::Text) {
+        const int c = rows.text(row, column_).compare(condition_.value);
+        cmp = c < 0 ? -1 : c > 0;
+    } else {
+        if (!number_) return op == Op::NotEquals;
+        const double x = kind_ == FieldKind::Integer ? rows.integer(row, column_) : rows.floating(row, column_);
+        cmp = x < *number_ ? -1 : x > *number_;
+    }
+    switch (op) {
+    case Op::Equals: return cmp == 0;
+    case Op::NotEquals: return cmp != 0;
+    case Op::Less: return cmp < 0;
+    case Op::LessOrEqual: return cmp <= 0;
+    case Op::Greater: return cmp > 0;
+    case Op::GreaterOrEqual: return cmp >= 0;
+    default: return false;
+    }
+}
 
 bool conditionHolds(const TableSnapshot& rows, int row, int column, const FilterCondition& c)
 {
-    using Op = FilterCondition::Op;
-    const bool blank = isBlank(rows, row, column);
-    if (c.op == Op::Blank) return blank;
-    if (c.op == Op::NonBlank) return !blank;
-    if (c.op == Op::Like || c.op == Op::NotLike) return matchesLike(rows.asString(row, column), c.value) == (c.op == Op::Like);
-    if (blank) return c.op == Op::NotEquals && !c.value.empty();
-    const auto cmp = compareCell(rows, row, column, c.value);
-    if (!cmp) return c.op == Op::NotEquals;
-    switch (c.op) {
-    case Op::Equals: return *cmp == 0;
-    case Op::NotEquals: return *cmp != 0;
-    case Op::Less: return *cmp < 0;
-    case Op::LessOrEqual: return *cmp <= 0;
-    case Op::Greater: return *cmp > 0;
-    case Op::GreaterOrEqual: return *cmp >= 0;
-    default: return false;
-    }
+    return CompiledCondition(rows, column, c).holds(rows, row);
 }
 
 FilterNode FilterNode::fromColumnFilter(int column, const ColumnFilter& filter)

@@ -3,6 +3,7 @@
 // filter builder makes them; and how a condition reads a cell: the value compared as the
 // column's kind (text as text, numbers as numbers in the locale's format), blanks, and wildcards.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ struct FilterCondition {
     enum class Op { Equals, NotEquals, Less, LessOrEqual, Greater, GreaterOrEqual, Like, NotLike, Blank, NonBlank };
     Op op = Op::Equals;
     std::string value;  // as the cell reads as text; Like takes * (any run) and ? (one character)
+    bool operator==(const FilterCondition&) const = default;
 };
 
 // What a column lets through: any of a list of values, blank or non-blank cells, or one or two
@@ -35,6 +37,7 @@ struct ColumnFilter {
     {
         return {Kind::Custom, {}, std::move(conditions), joinWithOr};
     }
+    bool operator==(const ColumnFilter&) const = default;
 };
 
 // A filter over several columns, as the filter builder makes it: conditions on columns, combined
@@ -53,6 +56,7 @@ struct FilterNode {
     static FilterNode anyOf(std::vector<FilterNode> children = {}) { return {true, true, std::move(children), -1, {}}; }
     // The same filter as a column's own filter would give.
     static FilterNode fromColumnFilter(int column, const ColumnFilter& filter);
+    bool operator==(const FilterNode&) const = default;
 };
 
 // "*" matches any run of characters, "?" one character; letters compare exactly.
@@ -66,5 +70,19 @@ inline bool isBlank(const TableSnapshot& rows, int row, int column)
 }
 
 bool conditionHolds(const TableSnapshot& rows, int row, int column, const FilterCondition& condition);
+
+// A condition made ready for many rows of a column: its value is read once as the column's kind,
+// so a number column parses it once (a value that is no number compares with no cell).
+class CompiledCondition {
+public:
+    CompiledCondition(const TableSnapshot& rows, int column, FilterCondition condition);
+    bool holds(const TableSnapshot& rows, int row) const;
+
+private:
+    int column_;
+    FieldKind kind_;
+    FilterCondition condition_;
+    std::optional<double> number_;  // the value as a number, for a number column
+};
 
 }  // namespace kavro

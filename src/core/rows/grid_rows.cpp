@@ -1,243 +1,416 @@
 #include "core/rows/grid_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <functional>
 #include <numeric>
-#include <unordered_set>
+#include <utility>
 
 #include "core/common/exact_sum.h"
 
 namespace kavro {
 namespace {
 
-// The first eight bytes of a text as a big-endian number: most comparisons end on it.
-std::uint64_t prefixKey(std::string_view text)
-{
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        key = key << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-    return key;
-}
+constexpr std::uint32_t kNoText = UINT32_MAX;
+
+// The distinct texts of a text column over some rows, and for each of those rows the number of
+// its text (kNoText for a cell without value): one hash look-up per row, no comparison of texts.
+struct TextIds {
+    std::vector<std::uint32_t> ids;
+    std::vector<std::string_view> texts;
+
+    template <class Rows>
+    TextIds(const TableSnapshot& snapshot, const Rows& rows, int column)
+    {
+        ids.resize(rows.size());
+        std::vector<std::uint32_t> slots(1024, kNoText);  // open addressing; a text's number
+        std::vector<std::size_t> hashes;
+        std::size_t mask = slots.size() - 1;
+        const std::hash<std::string_view> hash;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int row = static_cast<int>(rows[i]);
+            if (snapshot.isNull(row, column)) {
+                ids[i] = kNoText;
+                continue;
+            }
+            const std::string_view text = snapshot.text(row, column);
+            const std::size_t h = hash(text);
+            std::size_t slot = h & mask;
+            while (slots[slot] != kNoText && (hashes[slots[slot]] != h || texts[slots[slot]] != text)) slot = (slot + 1) & mask;
+            if (slots[slot] == kNoText) {
+                slots[slot] = static_cast<std::uint32_t>(texts.size());
+                texts.push_back(text);
+                hashes.push_back(h);
+                if (texts.size() * 2 > slots.size()) {  // keep it half empty: grow and place again
+                    slots.assign(slots.size() * 2, kNoText);
+                    mask = slots.size() - 1;
+                    for (std::uint32_t id = 0; id < texts.size(); ++id) {
+                        std::size_t s = hashes[id] & mask;
+                        while (slots[s] != kNoText) s = (s + 1) & mask;
+                        slots[s] = id;
+                    }
+                    ids[i] = static_cast<std::uint32_t>(texts.size() - 1);
+                    continue;
+                }
+            }
+            ids[i] = slots[slot];
+        }
+    }
+
+    // The texts' numbers in text order.
+    std::vector<std::uint32_t> sorted() const
+    {
+        std::vector<std::uint32_t> byText(texts.size());
+        std::iota(byText.begin(), byText.end(), 0u);
+        std::sort(byText.begin(), byText.end(), [this](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+        return byText;
+    }
+};
 
 }  // namespace
 
 void GridRows::reset(TableSnapshot rows)
 {
+    reset(std::move(rows), choices_);
+}
+
+void GridRows::reset(TableSnapshot rows, GridChoices choices)
+{
     rows_ = std::move(rows);
+    choices_ = std::move(choices);
     order_.resize(static_cast<std::size_t>(rows_.rowCount()));
     applySort();
     applyFilters();
 }
 
+void GridRows::choose(const GridChoices& choices)
+{
+    const auto& asked = choices.sorts;
+    const auto& done = choices_.sorts;
+    const bool moreSorts = asked.size() >= done.size() && std::equal(done.begin(), done.end(), asked.begin());
+    const bool sameFilters = choices.filters == choices_.filters && choices.expression == choices_.expression;
+    bool refilter = !sameFilters || choices.grouping != choices_.grouping;
+    const bool regroup = choices.groupSums != choices_.groupSums;
+    const bool redisplay = choices.expanded != choices_.expanded;
+    const std::size_t from = done.size();
+    choices_ = choices;
+    if (!moreSorts) {
+        applySort();
+        refilter = true;
+    } else {
+        // From the present order, so rows equal in this column keep the order of the last sort.
+        for (std::size_t i = from; i < asked.size(); ++i) sortByColumn(order_, asked[i].first, asked[i].second);
+        refilter = refilter || from < asked.size();
+    }
+    if (refilter)
+        applyFilters(sameFilters && !regroup);
+    else if (regroup)
+        applyGrouping();
+    else if (redisplay)
+        buildDisplay();
+}
+
 void GridRows::sortBy(int column, bool ascending)
 {
-    // From the present order, so rows equal in this column keep the order of the last sort.
-    sortColumn_ = column;
-    ascending_ = ascending;
-    sortByColumn(order_, column, ascending);
-    applyFilters();
+    GridChoices next = choices_;
+    next.sorts.emplace_back(column, ascending);
+    choose(next);
 }
 
 void GridRows::applySort()
 {
     std::iota(order_.begin(), order_.end(), 0u);
-    if (sortColumn_) sortByColumn(order_, *sortColumn_, ascending_);
+    if (const auto column = choices_.sortColumn()) sortByColumn(order_, *column, choices_.sortAscending());
 }
 
 void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const
 {
     if (order.empty()) return;
+    // Cells read in table order lie one after the other in memory; in a sorted order they are
+    // scattered. For most of the table, every row's key is read first and then looked up.
+    const bool readAll = order.size() * 2 >= static_cast<std::size_t>(rows_.rowCount());
+    const auto allRows = [this] {
+        std::vector<std::uint32_t> every(static_cast<std::size_t>(rows_.rowCount()));
+        std::iota(every.begin(), every.end(), 0u);
+        return every;
+    };
     if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
-        // Sort (prefix, text, row) entries: texts are compared in full only where their first
-        // eight bytes tie and one of them is longer.
-        struct Keyed {
-            std::uint64_t prefix;
-            std::string_view text;
-            std::uint32_t row;
-            bool null;
-        };
-        std::vector<Keyed> keyed;
-        keyed.reserve(order.size());
-        for (std::uint32_t r : order) {
-            const bool null = rows_.isNull(static_cast<int>(r), column);
-            const std::string_view text = null ? std::string_view() : rows_.text(static_cast<int>(r), column);
-            keyed.push_back({prefixKey(text), text, r, null});
+        // The distinct texts are sorted once; the rows are then placed by their text's rank (a
+        // stable counting sort), so no two rows' texts are compared. Without value first
+        // ascending, last descending.
+        const std::vector<std::uint32_t> every = readAll ? allRows() : std::vector<std::uint32_t>();
+        const TextIds texts(rows_, readAll ? every : order, column);
+        const auto idAt = [&](std::size_t i) { return texts.ids[readAll ? order[i] : i]; };
+        const std::size_t k = texts.texts.size();
+        std::vector<std::uint32_t> rank(k);
+        const std::vector<std::uint32_t> byText = texts.sorted();
+        for (std::size_t i = 0; i < k; ++i) rank[byText[i]] = static_cast<std::uint32_t>(ascending ? i + 1 : k - 1 - i);
+        const std::uint32_t nullRank = ascending ? 0 : static_cast<std::uint32_t>(k);
+        std::vector<std::uint32_t> start(k + 2, 0);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::uint32_t id = idAt(i);
+            ++start[(id == kNoText ? nullRank : rank[id]) + 1];
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [ascending](const Keyed& a, const Keyed& b) {
-            int c;
-            if (a.null != b.null) c = a.null ? -1 : 1;
-            else if (a.prefix != b.prefix) c = a.prefix < b.prefix ? -1 : 1;
-            else if (a.text.size() <= 8 && b.text.size() <= 8) c = a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size();
-            else c = a.text.compare(b.text);
-            return ascending ? c < 0 : c > 0;
-        });
-        for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].row;
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        std::vector<std::uint32_t> sorted(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::uint32_t id = idAt(i);
+            sorted[start[id == kNoText ? nullRank : rank[id]]++] = order[i];
+        }
+        order = std::move(sorted);
         return;
     }
-    // Numbers: sort (value, row) pairs read once, rather than reading two cells per comparison.
-    struct Keyed {
-        double value;
-        std::uint32_t row;
-        bool null;
-    };
+    // Numbers: each value becomes an unsigned key in the same order (cells without value lowest),
+    // and the rows are placed by a stable radix sort on it, 16 bits a pass.
     const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
-    std::vector<Keyed> keyed;
-    keyed.reserve(order.size());
-    for (std::uint32_t r : order) {
+    const auto keyOf = [&](std::uint32_t r) {
         const int row = static_cast<int>(r);
-        const bool null = rows_.isNull(row, column);
-        keyed.push_back({null ? 0.0 : integer ? rows_.integer(row, column) : rows_.floating(row, column), r, null});
+        std::uint64_t key = 0;
+        if (!rows_.isNull(row, column)) {
+            double value = integer ? rows_.integer(row, column) : rows_.floating(row, column);
+            if (value == 0) value = 0;  // -0 ties with 0
+            const auto bits = std::bit_cast<std::uint64_t>(value);
+            key = bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63;  // never 0: that is no value
+        }
+        return ascending ? key : ~key;
+    };
+    std::vector<std::uint64_t> keys(order.size());
+    if (readAll) {
+        std::vector<std::uint64_t> rowKeys(static_cast<std::size_t>(rows_.rowCount()));
+        for (std::uint32_t r = 0; r < rowKeys.size(); ++r) rowKeys[r] = keyOf(r);
+        for (std::size_t i = 0; i < order.size(); ++i) keys[i] = rowKeys[order[i]];
+    } else {
+        for (std::size_t i = 0; i < order.size(); ++i) keys[i] = keyOf(order[i]);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [ascending](const Keyed& a, const Keyed& b) {
-        int c;
-        if (a.null != b.null) c = a.null ? -1 : 1;
-        else c = a.value < b.value ? -1 : a.value > b.value;
-        return ascending ? c < 0 : c > 0;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].row;
+    std::vector<std::uint64_t> otherKeys(order.size());
+    std::vector<std::uint32_t> otherOrder(order.size());
+    std::vector<std::uint32_t> count(1u << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(count.begin(), count.end(), 0u);
+        for (std::uint64_t key : keys) ++count[key >> shift & 0xffff];
+        if (*std::max_element(count.begin(), count.end()) == keys.size()) continue;  // one digit: nothing moves
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : count) at += std::exchange(c, at);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::uint32_t to = count[keys[i] >> shift & 0xffff]++;
+            otherKeys[to] = keys[i];
+            otherOrder[to] = order[i];
+        }
+        keys.swap(otherKeys);
+        order.swap(otherOrder);
+    }
 }
+
+namespace {
+
+// The filters of a grid made ready for many rows: conditions compiled once, looked up per row.
+class RowFilter {
+public:
+    RowFilter(const TableSnapshot& rows, const GridChoices& choices) : rows_(rows)
+    {
+        for (const auto& [column, filter] : choices.filters) {
+            Column c{column, rows.fields()[static_cast<std::size_t>(column)].kind, filter, {}};
+            for (const FilterCondition& condition : filter.conditions) c.conditions.emplace_back(rows, column, condition);
+            columns_.push_back(std::move(c));
+        }
+        if (choices.expression) expression_ = compile(*choices.expression);
+    }
+    bool empty() const { return columns_.empty() && !expression_; }
+
+    bool passes(int row) const
+    {
+        if (expression_ && !holds(*expression_, row)) return false;
+        for (const Column& c : columns_)
+            if (!passes(c, row)) return false;
+        return true;
+    }
+
+private:
+    struct Column {
+        int column;
+        FieldKind kind;
+        ColumnFilter filter;
+        std::vector<CompiledCondition> conditions;
+    };
+    struct Node {
+        bool isGroup = false;
+        bool joinWithOr = false;
+        std::vector<Node> children;
+        std::optional<CompiledCondition> condition;  // none on a condition without column: it never holds
+    };
+
+    Node compile(const FilterNode& node) const
+    {
+        Node n{node.isGroup, node.joinWithOr, {}, {}};
+        if (!node.isGroup && node.column >= 0) n.condition.emplace(rows_, node.column, node.condition);
+        for (const FilterNode& child : node.children) n.children.push_back(compile(child));
+        return n;
+    }
+
+    bool holds(const Node& node, int row) const
+    {
+        if (!node.isGroup) return node.condition && node.condition->holds(rows_, row);
+        if (node.children.empty()) return true;
+        for (const Node& child : node.children)
+            if (holds(child, row) == node.joinWithOr) return node.joinWithOr;
+        return !node.joinWithOr;
+    }
+
+    bool passes(const Column& c, int row) const
+    {
+        const int column = c.column;
+        const std::vector<std::string>& values = c.filter.values;
+        switch (c.filter.kind) {
+        case ColumnFilter::Kind::Values:
+            if (c.kind == FieldKind::Text) {
+                const std::string_view text = rows_.isNull(row, column) ? std::string_view() : rows_.text(row, column);
+                return std::find(values.begin(), values.end(), text) != values.end();
+            }
+            if (c.kind == FieldKind::Integer) {
+                // Compared as the cell reads ("7", "-1"), without making its text per row.
+                if (rows_.isNull(row, column)) return false;
+                char digits[16];
+                const auto end = std::to_chars(digits, digits + sizeof digits, rows_.integer(row, column)).ptr;
+                const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+                return std::find(values.begin(), values.end(), text) != values.end();
+            }
+            return std::find(values.begin(), values.end(), rows_.asString(row, column)) != values.end();
+        case ColumnFilter::Kind::Blanks: return isBlank(rows_, row, column);
+        case ColumnFilter::Kind::NonBlanks: return !isBlank(rows_, row, column);
+        case ColumnFilter::Kind::Custom: {
+            bool ok = !c.filter.joinWithOr;
+            for (const CompiledCondition& condition : c.conditions) {
+                const bool holds = condition.holds(rows_, row);
+                ok = c.filter.joinWithOr ? ok || holds : ok && holds;
+            }
+            return ok;
+        }
+        }
+        return false;
+    }
+
+    const TableSnapshot& rows_;
+    std::vector<Column> columns_;
+    std::optional<Node> expression_;
+};
+
+}  // namespace
 
 void GridRows::setFilter(int column, ColumnFilter filter)
 {
-    filters_[column] = std::move(filter);
-    applyFilters();
+    GridChoices next = choices_;
+    next.filters[column] = std::move(filter);
+    choose(next);
 }
 
 void GridRows::clearFilter(int column)
 {
-    filters_.erase(column);
-    applyFilters();
+    GridChoices next = choices_;
+    next.filters.erase(column);
+    choose(next);
 }
 
 void GridRows::clearFilters()
 {
-    filters_.clear();
-    expression_.reset();
-    applyFilters();
+    GridChoices next = choices_;
+    next.filters.clear();
+    next.expression.reset();
+    choose(next);
 }
 
 void GridRows::setFilterExpression(std::optional<FilterNode> expression)
 {
-    expression_ = std::move(expression);
-    applyFilters();
+    GridChoices next = choices_;
+    next.expression = std::move(expression);
+    choose(next);
 }
 
-bool GridRows::holds(const FilterNode& node, int row) const
+void GridRows::applyFilters(bool sameRows)
 {
-    if (!node.isGroup) return node.column >= 0 && conditionHolds(rows_, row, node.column, node.condition);
-    if (node.children.empty()) return true;
-    for (const FilterNode& child : node.children)
-        if (holds(child, row) == node.joinWithOr) return node.joinWithOr;
-    return !node.joinWithOr;
-}
-
-bool GridRows::passes(std::uint32_t r) const
-{
-    const int row = static_cast<int>(r);
-    if (expression_ && !holds(*expression_, row)) return false;
-    for (const auto& [column, f] : filters_) {
-        bool ok = false;
-        switch (f.kind) {
-        case ColumnFilter::Kind::Values:
-            if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
-                const std::string_view text = rows_.isNull(row, column) ? std::string_view() : rows_.text(row, column);
-                ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();
-            } else if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer) {
-                // Compared as the cell reads ("7", "-1"), without making its text per row.
-                if (!rows_.isNull(row, column)) {
-                    char digits[16];
-                    const auto end = std::to_chars(digits, digits + sizeof digits, rows_.integer(row, column)).ptr;
-                    const std::string_view text(digits, static_cast<std::size_t>(end - digits));
-                    ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();
-                }
-            } else {
-                const std::string text = rows_.asString(row, column);
-                ok = std::find(f.values.begin(), f.values.end(), text) != f.values.end();
-            }
-            break;
-        case ColumnFilter::Kind::Blanks: ok = isBlank(rows_, row, column); break;
-        case ColumnFilter::Kind::NonBlanks: ok = !isBlank(rows_, row, column); break;
-        case ColumnFilter::Kind::Custom:
-            ok = !f.joinWithOr;
-            for (const FilterCondition& c : f.conditions) {
-                const bool holds = conditionHolds(rows_, row, column, c);
-                ok = f.joinWithOr ? ok || holds : ok && holds;
-            }
-            break;
-        }
-        if (!ok) return false;
+    const RowFilter filter(rows_, choices_);
+    if (filter.empty()) {
+        visible_ = order_;
+    } else {
+        visible_.clear();
+        for (std::uint32_t r : order_)
+            if (filter.passes(static_cast<int>(r))) visible_.push_back(r);
     }
-    return true;
-}
-
-void GridRows::applyFilters()
-{
-    visible_.clear();
-    for (std::uint32_t r : order_)
-        if ((filters_.empty() && !expression_) || passes(r)) visible_.push_back(r);
     // Grouped: ordered by the grouped columns, innermost first; stable sorts leave the rows
     // grouped level by level, in the sort order within a group.
-    for (auto level = grouping_.rbegin(); level != grouping_.rend(); ++level) sortByColumn(visible_, *level, true);
-    applyGrouping();
+    for (auto level = choices_.grouping.rbegin(); level != choices_.grouping.rend(); ++level) sortByColumn(visible_, *level, true);
+    applyGrouping(sameRows);
 }
 
 void GridRows::setGrouping(std::vector<int> columns)
 {
-    grouping_ = std::move(columns);
-    applyFilters();
+    GridChoices next = choices_;
+    next.grouping = std::move(columns);
+    choose(next);
 }
 
 void GridRows::setGroupSums(std::vector<int> columns)
 {
-    groupSums_ = std::move(columns);
-    applyGrouping();
+    GridChoices next = choices_;
+    next.groupSums = std::move(columns);
+    choose(next);
 }
 
-void GridRows::applyGrouping()
+void GridRows::applyGrouping(bool sameRows)
 {
     groups_.clear();
     display_.clear();
-    if (grouping_.empty()) return;
-    const std::size_t n = visible_.size();
-    // Where each level's value changes, read once per row and level (not per comparison).
-    std::vector<std::vector<bool>> startsGroup(grouping_.size(), std::vector<bool>(n, false));
-    for (std::size_t level = 0; level < grouping_.size(); ++level) {
-        const int column = grouping_[level];
-        const FieldKind kind = rows_.fields()[static_cast<std::size_t>(column)].kind;
-        std::vector<bool>& starts = startsGroup[level];
-        bool previousNull = false;
-        std::string_view previousText;
-        double previousNumber = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const int row = static_cast<int>(visible_[i]);
-            const bool null = rows_.isNull(row, column);
-            bool changed = i == 0 || null != previousNull || (level > 0 && startsGroup[level - 1][i]);
-            if (kind == FieldKind::Text) {
-                const std::string_view text = null ? std::string_view() : rows_.text(row, column);
-                changed = changed || text != previousText;
-                previousText = text;
-            } else {
-                const double number = null ? 0 : kind == FieldKind::Integer ? rows_.integer(row, column) : rows_.floating(row, column);
-                changed = changed || number != previousNumber;
-                previousNumber = number;
-            }
-            previousNull = null;
-            starts[i] = changed;
-        }
+    const std::vector<int>& levels = choices_.grouping;
+    const std::vector<int>& summed = choices_.groupSums;
+    if (levels.empty()) {
+        if (!sameRows || totals_.size() != summed.size()) computeTotals();
+        return;
     }
-    // Running totals of the summed columns: a group's sum is the difference of two of them.
-    std::vector<std::vector<std::int64_t>> running(groupSums_.size(), std::vector<std::int64_t>(n + 1, 0));
-    for (std::size_t s = 0; s < groupSums_.size(); ++s)
-        for (std::size_t i = 0; i < n; ++i) {
-            const int row = static_cast<int>(visible_[i]);
-            const std::int64_t amount = rows_.isNull(row, groupSums_[s]) ? 0 : toCurrency(rows_.floating(row, groupSums_[s]));
+    const std::size_t n = visible_.size();
+    // One pass over the rows, each row's record read once: where each level's value changes, and
+    // running totals of the summed columns (a group's sum is the difference of two of them).
+    std::vector<std::vector<char>> startsGroup(levels.size(), std::vector<char>(n, 0));
+    std::vector<std::vector<std::int64_t>> running(summed.size(), std::vector<std::int64_t>(n + 1, 0));
+    struct Previous {
+        FieldKind kind;
+        bool null = false;
+        std::string_view text;
+        double number = 0;
+    };
+    std::vector<Previous> previous;
+    for (int column : levels) previous.push_back({rows_.fields()[static_cast<std::size_t>(column)].kind});
+    for (std::size_t i = 0; i < n; ++i) {
+        const int row = static_cast<int>(visible_[i]);
+        bool changed = i == 0;  // a change at a level starts a group at every level below it
+        for (std::size_t level = 0; level < levels.size(); ++level) {
+            const int column = levels[level];
+            Previous& p = previous[level];
+            const bool null = rows_.isNull(row, column);
+            changed = changed || null != p.null;
+            if (p.kind == FieldKind::Text) {
+                const std::string_view text = null ? std::string_view() : rows_.text(row, column);
+                changed = changed || text != p.text;
+                p.text = text;
+            } else {
+                const double number = null ? 0 : p.kind == FieldKind::Integer ? rows_.integer(row, column) : rows_.floating(row, column);
+                changed = changed || number != p.number;
+                p.number = number;
+            }
+            p.null = null;
+            startsGroup[level][i] = changed;
+        }
+        for (std::size_t s = 0; s < summed.size(); ++s) {
+            const std::int64_t amount = rows_.isNull(row, summed[s]) ? 0 : toCurrency(rows_.floating(row, summed[s]));
             running[s][i + 1] = addExact(running[s][i], amount);
         }
+    }
+    // The totals over all rows let through are the running totals' ends.
+    totals_.assign(summed.size(), {});
+    for (std::size_t s = 0; s < summed.size() && n > 0; ++s) totals_[s].sum = running[s][n];
     // Groups depth first: a group, then its subgroups.
     std::function<void(std::size_t, std::size_t, std::size_t, const std::string&)> split =
         [&](std::size_t level, std::size_t first, std::size_t last, const std::string& keyPrefix) {
-            const int column = grouping_[level];
+            const int column = levels[level];
             for (std::size_t start = first; start < last;) {
                 std::size_t end = start + 1;
                 while (end < last && !startsGroup[level][end]) ++end;
@@ -249,10 +422,10 @@ void GridRows::applyGrouping()
                 g.first = start;
                 g.last = end;
                 g.key = keyPrefix + '\x1f' + std::to_string(column) + '=' + (rows_.isNull(row, column) ? "\x1e" : g.value);
-                for (std::size_t s = 0; s < groupSums_.size(); ++s) g.sums.push_back(running[s][end] - running[s][start]);
+                for (std::size_t s = 0; s < summed.size(); ++s) g.sums.push_back(running[s][end] - running[s][start]);
                 const std::string key = g.key;
                 groups_.push_back(std::move(g));
-                if (level + 1 < grouping_.size()) split(level + 1, start, end, key);
+                if (level + 1 < levels.size()) split(level + 1, start, end, key);
                 start = end;
             }
         };
@@ -263,8 +436,9 @@ void GridRows::applyGrouping()
 void GridRows::buildDisplay()
 {
     display_.clear();
+    const std::size_t levels = choices_.grouping.size();
     // Groups are depth first; a group is listed when every group above it is expanded.
-    std::vector<bool> open(grouping_.size() + 1, true);
+    std::vector<bool> open(levels + 1, true);
     for (std::size_t i = 0; i < groups_.size(); ++i) {
         const RowGroup& g = groups_[i];
         const auto level = static_cast<std::size_t>(g.level);
@@ -272,7 +446,7 @@ void GridRows::buildDisplay()
         display_.push_back({true, static_cast<std::uint32_t>(i)});
         const bool isExpanded = expanded(g);
         open[level + 1] = isExpanded;
-        if (isExpanded && level + 1 == grouping_.size())
+        if (isExpanded && level + 1 == levels)
             for (std::size_t r = g.first; r < g.last; ++r) display_.push_back({false, visible_[r]});
     }
 }
@@ -280,11 +454,64 @@ void GridRows::buildDisplay()
 void GridRows::setExpanded(std::size_t group, bool expand)
 {
     if (group >= groups_.size()) return;
+    GridChoices next = choices_;
     if (expand)
-        expanded_.insert(groups_[group].key);
+        next.expanded.insert(groups_[group].key);
     else
-        expanded_.erase(groups_[group].key);
-    buildDisplay();
+        next.expanded.erase(groups_[group].key);
+    choose(next);
+}
+
+int GridRows::displayRowOf(std::uint32_t tableRow) const
+{
+    if (visible_.empty()) return -1;
+    auto at = std::find(visible_.begin(), visible_.end(), tableRow);
+    if (at == visible_.end()) {
+        // Left out by the filters: the nearest row let through, looking both ways in the sort order.
+        std::vector<bool> shown(order_.size(), false);
+        for (std::uint32_t r : visible_) shown[r] = true;
+        const auto p = static_cast<std::size_t>(std::find(order_.begin(), order_.end(), tableRow) - order_.begin());
+        std::uint32_t nearest = visible_.front();
+        for (std::size_t d = 1; p < order_.size() && d < order_.size(); ++d) {
+            if (d <= p && shown[order_[p - d]]) {
+                nearest = order_[p - d];
+                break;
+            }
+            if (p + d < order_.size() && shown[order_[p + d]]) {
+                nearest = order_[p + d];
+                break;
+            }
+        }
+        at = std::find(visible_.begin(), visible_.end(), nearest);
+    }
+    const auto i = static_cast<std::size_t>(at - visible_.begin());
+    if (choices_.grouping.empty()) return static_cast<int>(i);
+    // Its own line when its groups are open, else the innermost listed group that holds it.
+    int holder = -1;
+    for (std::size_t line = 0; line < display_.size(); ++line) {
+        const DisplayRow& d = display_[line];
+        if (!d.isGroup) {
+            if (d.index == *at) return static_cast<int>(line);
+        } else if (groups_[d.index].first <= i && i < groups_[d.index].last) {
+            holder = static_cast<int>(line);
+        }
+    }
+    return holder;
+}
+
+int GridRows::displayRowOfGroup(const std::string& key) const
+{
+    for (std::size_t line = 0; line < display_.size(); ++line)
+        if (display_[line].isGroup && groups_[display_[line].index].key == key) return static_cast<int>(line);
+    return -1;
+}
+
+std::size_t GridRows::memoryBytes() const
+{
+    std::size_t bytes = (order_.capacity() + visible_.capacity()) * sizeof(std::uint32_t) + display_.capacity() * sizeof(DisplayRow) +
+                        groups_.capacity() * sizeof(RowGroup);
+    for (const RowGroup& g : groups_) bytes += g.sums.capacity() * sizeof(g.sums[0]) + g.value.capacity() + g.key.capacity();
+    return bytes;
 }
 
 std::vector<std::string> GridRows::distinctValues(int column) const
@@ -293,12 +520,11 @@ std::vector<std::string> GridRows::distinctValues(int column) const
     const int n = rows_.rowCount();
     if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
         // Distinct texts by hash first (a million rows hold a few thousand values), then sorted.
-        std::unordered_set<std::string_view> seen;
-        for (int r = 0; r < n; ++r)
-            if (!rows_.isNull(r, column)) seen.insert(rows_.text(r, column));
-        std::vector<std::string_view> sorted(seen.begin(), seen.end());
-        std::sort(sorted.begin(), sorted.end());
-        values.assign(sorted.begin(), sorted.end());
+        std::vector<std::uint32_t> all(static_cast<std::size_t>(n));
+        std::iota(all.begin(), all.end(), 0u);
+        const TextIds texts(rows_, all, column);
+        values.reserve(texts.texts.size());
+        for (std::uint32_t id : texts.sorted()) values.emplace_back(texts.texts[id]);
         return values;
     }
     const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
@@ -315,7 +541,42 @@ std::vector<std::string> GridRows::distinctValues(int column) const
 
 std::optional<std::int64_t> GridRows::sum(int column) const
 {
-    return sumOf(column, 0, visible_.size());
+    const auto& summed = choices_.groupSums;
+    const auto kept = std::find(summed.begin(), summed.end(), column);
+    if (kept == summed.end() || totals_.size() != summed.size()) return sumOf(column, 0, visible_.size());
+    const Total& total = totals_[static_cast<std::size_t>(kept - summed.begin())];
+    if (total.overflow) throw EOverflow("Floating point overflow");
+    return total.sum;
+}
+
+void GridRows::computeTotals()
+{
+    // One pass over the rows for all the summed columns.
+    const std::vector<int>& summed = choices_.groupSums;
+    totals_.assign(summed.size(), {});
+    if (visible_.empty()) return;
+    std::vector<std::int64_t> sums(summed.size(), 0);
+    const auto add = [&](int row) {
+        for (std::size_t s = 0; s < summed.size(); ++s) {
+            if (totals_[s].overflow || rows_.isNull(row, summed[s])) continue;
+            try {
+                sums[s] = addExact(sums[s], toCurrency(rows_.floating(row, summed[s])));
+            } catch (const EOverflow&) {
+                totals_[s].overflow = true;
+            }
+        }
+    };
+    if (visible_.size() * 2 >= static_cast<std::size_t>(rows_.rowCount())) {
+        // Most of the table: in table order, where the records lie one after the other.
+        std::vector<bool> shown(static_cast<std::size_t>(rows_.rowCount()), false);
+        for (std::uint32_t r : visible_) shown[r] = true;
+        for (std::size_t r = 0; r < shown.size(); ++r)
+            if (shown[r]) add(static_cast<int>(r));
+    } else {
+        for (std::uint32_t r : visible_) add(static_cast<int>(r));
+    }
+    for (std::size_t s = 0; s < summed.size(); ++s)
+        if (!totals_[s].overflow) totals_[s].sum = sums[s];
 }
 
 std::optional<std::int64_t> GridRows::sumOf(int column, std::size_t first, std::size_t last) const

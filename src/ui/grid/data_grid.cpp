@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -29,15 +30,13 @@ const QString kCustom = QStringLiteral("(Custom...)");
 const QString kBlanks = QStringLiteral("(Blanks)");
 const QString kNonBlanks = QStringLiteral("(NonBlanks)");
 
-// Work on this many rows or more shows a busy cursor.
-constexpr int kBusyRows = 100000;
-
 }  // namespace
 
 DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QWidget(parent), model_(model)
 {
     view_ = new GridTableView(this);
     auto* filterHeader = new FilterHeader(view_);
+    filterHeader->isFiltered = [this](int column) { return filtered(column); };
     view_->setHorizontalHeader(filterHeader);
     connect(filterHeader, &FilterHeader::dropDownClicked, this,
             [this](int section, const QPoint& at) { openFilterDropDown(section, at); });
@@ -98,10 +97,9 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
         updateFilterBar();
     });
     connect(filterEnabled_, &QCheckBox::toggled, this, [this](bool on) {
-        const BusyCursor busy = busyCursor();
         if (!on) {
-            switchedOff_ = model_.grid().filters();
-            switchedOffExpression_ = model_.grid().filterExpression();
+            switchedOff_ = model_.requested().filters;
+            switchedOffExpression_ = model_.requested().expression;
             model_.clearFilters();
         } else {
             switchFiltersOn(true);
@@ -123,12 +121,28 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
         if (index.data(TableGridModel::kIsGroupRole).toBool()) toggleGroup(index.row());
     });
 
+    // A running bar while the rows are reordered in the background; the busy cursor over the grid.
+    busyBar_ = new QProgressBar(this);
+    busyBar_->setRange(0, 0);
+    busyBar_->setTextVisible(false);
+    busyBar_->setFixedHeight(6);
+    busyBar_->hide();
+    connect(&model_, &TableGridModel::busyChanged, this, [this](bool busy) {
+        busyBar_->setVisible(busy);
+        if (busy)
+            setCursor(Qt::BusyCursor);
+        else
+            unsetCursor();
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(groupPanel_);
+    layout->addWidget(busyBar_);
     layout->addWidget(view_);
     layout->addWidget(filterBar_);
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::rememberCurrent);
     connect(&model_, &TableGridModel::reloaded, this, &DataGrid::afterReload);
     export_ = new GridExport(*this);
 }
@@ -147,10 +161,13 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
             if ((e->buttons() & Qt::LeftButton) && (y < -4 || y > header->height() + 4)) {
                 const int column = headerPressedColumn_;
                 headerPressedColumn_ = -1;
-                // Release the header's own section move before the drag takes the mouse.
+                // Release the header's own press before the drag takes the mouse; that release is
+                // no click on the header, so it does not sort.
+                draggingHeader_ = true;
                 QMouseEvent release(QEvent::MouseButtonRelease, headerPressedAt_, e->globalPosition(), Qt::LeftButton,
                                     Qt::NoButton, Qt::NoModifier);
                 QApplication::sendEvent(header->viewport(), &release);
+                draggingHeader_ = false;
                 GroupPanel::dragColumn(header, GroupPanel::kColumnMime, column);
                 return true;
             }
@@ -178,7 +195,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 
 void DataGrid::groupBy(int column)
 {
-    std::vector<int> levels = model_.grid().grouping();
+    std::vector<int> levels = model_.requested().grouping;
     if (column < 0 || column >= model_.columnCount() || std::find(levels.begin(), levels.end(), column) != levels.end()) return;
     levels.push_back(column);
     regroup(std::move(levels), column, true);
@@ -186,7 +203,7 @@ void DataGrid::groupBy(int column)
 
 void DataGrid::ungroup(int column)
 {
-    std::vector<int> levels = model_.grid().grouping();
+    std::vector<int> levels = model_.requested().grouping;
     const auto it = std::find(levels.begin(), levels.end(), column);
     if (it == levels.end()) return;
     levels.erase(it);
@@ -195,48 +212,70 @@ void DataGrid::ungroup(int column)
 
 void DataGrid::regroup(std::vector<int> levels, int column, bool grouped)
 {
-    const BusyCursor busy = busyCursor();
     view_->setColumnHidden(column, grouped);
     model_.setGrouping(std::move(levels));
+    showGroupingPanel();
 }
 
 void DataGrid::toggleGroup(int displayRow)
 {
     const auto& grid = model_.grid();
     if (displayRow < 0 || displayRow >= grid.displayCount() || !grid.display(displayRow).isGroup) return;
-    const bool isExpanded = grid.expanded(grid.groups()[grid.display(displayRow).index]);
-    const BusyCursor busy = busyCursor();
+    // As asked last: a second click before the first is shown undoes it.
+    const bool isExpanded = model_.requested().expanded.count(grid.groups()[grid.display(displayRow).index].key) > 0;
     model_.setExpanded(displayRow, !isExpanded);
 }
 
-BusyCursor DataGrid::busyCursor() const
+void DataGrid::showGroupingPanel()
 {
-    return BusyCursor(model_.rows().rowCount() >= kBusyRows);
+    const std::vector<int>& grouping = model_.requested().grouping;
+    std::vector<QString> captions;
+    for (int column : grouping) captions.push_back(model_.headerData(column, Qt::Horizontal).toString());
+    groupPanel_->showGrouping(grouping, captions);
+}
+
+void DataGrid::rememberCurrent()
+{
+    const QModelIndex index = view_->currentIndex();
+    const auto& grid = model_.grid();
+    current_ = {};
+    if (!index.isValid() || index.row() >= grid.displayCount()) return;
+    const DisplayRow line = grid.display(index.row());
+    current_.valid = true;
+    current_.group = line.isGroup;
+    current_.column = index.column();
+    if (line.isGroup) {
+        const RowGroup& group = grid.groups()[line.index];
+        current_.key = group.key;
+        current_.row = grid.visibleRows()[group.first];
+    } else {
+        current_.row = line.index;
+    }
 }
 
 void DataGrid::afterReload()
 {
     updateFilterBar();
+    showGroupingPanel();
+    view_->horizontalHeader()->viewport()->update();  // the filtered columns' marks
     const auto& grid = model_.grid();
-    std::vector<QString> captions;
-    for (int column : grid.grouping()) captions.push_back(model_.headerData(column, Qt::Horizontal).toString());
-    groupPanel_->showGrouping(grid.grouping(), captions);
-    // The focus follows the table's current row (after a load: where the last walk ended).
-    const int current = model_.table().currentPosition();
-    if (current >= 0 && grid.grouping().empty()) {
-        const auto& rows = grid.visibleRows();
-        const auto at = std::find(rows.begin(), rows.end(), static_cast<std::uint32_t>(current));
-        if (at != rows.end()) {
-            const int column = view_->horizontalHeader()->logicalIndex(0);
-            view_->setCurrentIndex(model_.index(static_cast<int>(at - rows.begin()), std::max(0, column)));
-        }
+    int line = -1;
+    int column = view_->horizontalHeader()->logicalIndex(0);
+    if (model_.reloadedNewRows()) {
+        // New rows: the focus follows the table's current row (after a load: where the last walk ended).
+        const int current = model_.table().currentPosition();
+        if (current >= 0) line = grid.displayRowOf(static_cast<std::uint32_t>(current));
+    } else if (current_.valid) {
+        // The same line as before: the group, else the table row or the nearest one let through.
+        if (current_.group) line = grid.displayRowOfGroup(current_.key);
+        if (line < 0) line = grid.displayRowOf(current_.row);
+        column = current_.column;
     }
-    // A group row is one cell across the whole row, indented by its level.
-    view_->clearSpans();
-    if (grid.grouping().empty()) return;
-    const int first = view_->horizontalHeader()->logicalIndex(0);
-    for (int row = 0; row < grid.displayCount(); ++row)
-        if (grid.display(row).isGroup) view_->setSpan(row, first, 1, model_.columnCount() - first);
+    if (line < 0) return;
+    if (view_->isColumnHidden(column)) column = view_->horizontalHeader()->logicalIndex(0);
+    const QModelIndex index = model_.index(line, std::max(0, column));
+    view_->setCurrentIndex(index);
+    view_->scrollTo(index);
 }
 
 void DataGrid::setFooter(QWidget* footer)
@@ -247,22 +286,26 @@ void DataGrid::setFooter(QWidget* footer)
 
 void DataGrid::headerClicked(int column)
 {
-    const bool again = model_.grid().sortColumn() == column;
-    const bool ascending = again ? !model_.grid().sortAscending() : true;
-    const BusyCursor busy = busyCursor();
+    if (draggingHeader_) return;
+    const GridChoices& asked = model_.requested();
+    const bool again = asked.sortColumn() == column;
+    const bool ascending = again ? !asked.sortAscending() : true;
     model_.sortBy(column, ascending);
     view_->horizontalHeader()->setSortIndicatorShown(true);
     view_->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
-QStringList DataGrid::filterEntries(int column) const
+QStringList DataGrid::fixedFilterEntries(int column) const
 {
     QStringList entries{kAll, kCustom, kBlanks, kNonBlanks};
     if (const auto used = lastUsed_.find(column); used != lastUsed_.end())
         for (const QString& v : used->second) entries << v;
-    for (const std::string& v : model_.grid().distinctValues(column))
-        if (!v.empty()) entries << QString::fromStdString(v);
     return entries;
+}
+
+QStringList DataGrid::filterEntries(int column) const
+{
+    return fixedFilterEntries(column) + model_.distinctValues(column);
 }
 
 void DataGrid::remember(int column, const QString& value)
@@ -275,7 +318,6 @@ void DataGrid::remember(int column, const QString& value)
 
 void DataGrid::chooseFilterEntry(int column, const QString& entry)
 {
-    const BusyCursor busy = busyCursor();
     // Choosing a filter while they are switched off switches them on again.
     switchFiltersOn(!filterEnabled_->isChecked());
     if (entry == kAll) {
@@ -299,8 +341,16 @@ void DataGrid::openFilterDropDown(int column, const QPoint& at)
     // A list view over a string list, not menu items: a column can hold a million distinct values.
     QMenu menu(this);
     auto* list = new QListView(&menu);
-    auto* entries = new QStringListModel(filterEntries(column), list);
+    // It opens at once with the fixed entries; the column's values follow when listed (in the
+    // background the first time: a column can hold hundreds of thousands of them).
+    const QStringList fixed = fixedFilterEntries(column);
+    auto* entries = new QStringListModel(fixed, list);
     list->setModel(entries);
+    list->setCursor(Qt::BusyCursor);
+    model_.distinctValues(column, entries, [list, entries, fixed](const QStringList& values) {
+        entries->setStringList(fixed + values);
+        list->unsetCursor();
+    });
     list->setUniformItemSizes(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setMinimumSize(220, 280);
@@ -329,8 +379,8 @@ FilterNode DataGrid::currentFilter() const
 {
     // Every column filter and the builder's expression, all of which must hold.
     const bool off = !filterEnabled_->isChecked();
-    const auto& filters = off ? switchedOff_ : model_.grid().filters();
-    const auto& expression = off ? switchedOffExpression_ : model_.grid().filterExpression();
+    const auto& filters = off ? switchedOff_ : model_.requested().filters;
+    const auto& expression = off ? switchedOffExpression_ : model_.requested().expression;
     FilterNode all = FilterNode::allOf();
     for (const auto& [column, f] : filters) all.children.push_back(FilterNode::fromColumnFilter(column, f));
     if (expression) {
@@ -363,7 +413,6 @@ void DataGrid::openFilterBuilder()
 
 void DataGrid::applyBuiltFilter(const FilterNode& filter)
 {
-    const BusyCursor busy = busyCursor();
     switchFiltersOn(false);
     model_.clearFilters();
     if (!filter.children.empty()) model_.setFilterExpression(filter);
@@ -387,6 +436,19 @@ void DataGrid::updateFilterBar()
     const QString text = filterText();
     filterLabel_->setText(text);
     filterBar_->setVisible(!text.isEmpty());
+    view_->horizontalHeader()->viewport()->update();
+}
+
+bool DataGrid::filtered(int column) const
+{
+    // A column filter, or a condition of the builder's on the column.
+    const GridChoices& asked = model_.requested();
+    if (asked.filters.count(column)) return true;
+    const std::function<bool(const FilterNode&)> mentions = [&](const FilterNode& node) {
+        if (!node.isGroup) return node.column == column;
+        return std::any_of(node.children.begin(), node.children.end(), mentions);
+    };
+    return asked.expression && mentions(*asked.expression);
 }
 
 void DataGrid::copySelection(bool withHeaders) const
@@ -394,15 +456,45 @@ void DataGrid::copySelection(bool withHeaders) const
     copyCells(*this, withHeaders, export_->showMessage);
 }
 
+namespace {
+
+// Keeps a menu of check items open while the user ticks several of them: a click (or Enter,
+// Space) toggles the item under it without closing the menu.
+class StaysOpen : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = static_cast<QMenu*>(watched);
+        QAction* action = nullptr;
+        if (event->type() == QEvent::MouseButtonRelease)
+            action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) action = menu->activeAction();
+        }
+        if (!action || !action->isCheckable() || !action->isEnabled()) return false;
+        action->toggle();
+        return true;
+    }
+};
+
+}  // namespace
+
 void DataGrid::showColumnChooser()
 {
     QMenu menu(this);
+    menu.setObjectName("columnChooser");
     for (int column = 0; column < model_.columnCount(); ++column) {
         QAction* a = menu.addAction(model_.headerData(column, Qt::Horizontal).toString());
         a->setCheckable(true);
         a->setChecked(!view_->isColumnHidden(column));
         connect(a, &QAction::toggled, this, [this, column](bool shown) { view_->setColumnHidden(column, !shown); });
     }
+    StaysOpen staysOpen;
+    menu.installEventFilter(&staysOpen);
     menu.exec(view_->mapToGlobal(QPoint(0, view_->horizontalHeader()->height())));
 }
 

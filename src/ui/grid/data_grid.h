@@ -4,10 +4,13 @@
 // ("(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", the values used last, every value), a
 // filter bar while a filter is on, Ctrl+C to copy the selected cells (Ctrl+Shift+C with the
 // captions), a context menu to copy and to export the view (see grid_export.h), and optionally a row
-// indicator whose corner button shows and hides columns, and rows sized by dragging.
+// indicator whose corner button shows and hides columns, and rows sized by dragging. While the
+// model reorders a large table in the background, a busy bar runs above the rows and the window
+// goes on answering; the current row stays where it was across sorts, filters and grouping.
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QWidget>
 #include <deque>
 #include <map>
@@ -44,6 +47,8 @@ public:
 
     // The filter drop-down's entries for a column, as listed.
     QStringList filterEntries(int column) const;
+    // Its entries before the column's values: the fixed ones and the values used last.
+    QStringList fixedFilterEntries(int column) const;
     // Picks an entry of the drop-down (as the user does with a click).
     void chooseFilterEntry(int column, const QString& entry);
     // The filter as text, as the filter bar shows it; empty without a filter.
@@ -67,8 +72,11 @@ private:
     // Groups by these levels; `column`, grouped or ungrouped, leaves the header row or comes back.
     void regroup(std::vector<int> levels, int column, bool grouped);
     void afterReload();
-    // The busy cursor while the grid reorders a large table; none for a small one.
-    BusyCursor busyCursor() const;
+    // Remembers the current line (its table row or group) before the rows change, to find it after.
+    void rememberCurrent();
+    void showGroupingPanel();
+    // Whether a column's filter is in force (its header shows it).
+    bool filtered(int column) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void openFilterDropDown(int column, const QPoint& at);
     void openCustomFilter(int column);
@@ -84,6 +92,15 @@ private:
     GroupPanel* groupPanel_;
     QPoint headerPressedAt_;
     int headerPressedColumn_ = -1;
+    bool draggingHeader_ = false;  // a header dragged out of its row: its release is no click
+    QProgressBar* busyBar_;
+    struct Current {
+        bool valid = false;
+        bool group = false;
+        std::string key;          // a group's
+        std::uint32_t row = 0;    // a data row's table row, or a group's first
+        int column = 0;
+    } current_;
     QWidget* filterBar_;
     QCheckBox* filterEnabled_;
     QLabel* filterLabel_;

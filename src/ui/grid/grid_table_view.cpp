@@ -6,16 +6,85 @@
 #include "ui/grid/data_grid.h"
 
 namespace kavro {
+namespace {
+
+constexpr int kCaptionMargin = 4;
+
+}  // namespace
+
+bool GridTableView::isGroupRow(int row) const
+{
+    return model() && row >= 0 && model()->index(row, 0).data(TableGridModel::kIsGroupRole).toBool();
+}
+
+QRect GridTableView::groupCaptionRect(int row) const
+{
+    return QRect(kCaptionMargin, rowViewportPosition(row), std::max(0, viewport()->width() - 2 * kCaptionMargin), rowHeight(row));
+}
+
+QRect GridTableView::groupMarkRect(int row) const
+{
+    // The caption starts with the level's indent and the mark ("▸ " or "▾ ").
+    const QString text = model()->index(row, 0).data().toString();
+    qsizetype indent = 0;
+    while (indent < text.size() && text[indent] == ' ') ++indent;
+    const QFontMetrics metrics = fontMetrics();
+    const QRect caption = groupCaptionRect(row);
+    const int left = caption.left() + metrics.horizontalAdvance(text.left(indent));
+    return QRect(left, caption.top(), metrics.horizontalAdvance(text.mid(indent, 2)), caption.height());
+}
 
 void GridTableView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    if (model() && model()->rowCount() == 0) {
-        QPainter painter(viewport());
+    if (!model()) return;
+    QPainter painter(viewport());
+    if (model()->rowCount() == 0) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                          QStringLiteral("<No data to display>"));
+        return;
     }
+    // Group rows over the cells: a band across the view, the caption at its left edge; cut with a
+    // mark when the view is narrower (its tooltip gives the whole caption).
+    const int first = rowAt(0);
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0) last = model()->rowCount() - 1;
+    for (int row = std::max(0, first); row <= last; ++row) {
+        if (!isGroupRow(row)) continue;
+        const QRect band(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+        const bool current = currentIndex().row() == row;
+        painter.fillRect(band, palette().color(current ? QPalette::Highlight : QPalette::AlternateBase));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(band.bottomLeft(), band.bottomRight());
+        painter.setPen(palette().color(current ? QPalette::HighlightedText : QPalette::Text));
+        const QRect caption = groupCaptionRect(row);
+        const QString text = model()->index(row, 0).data().toString();
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text, Qt::ElideRight, caption.width()));
+    }
+}
+
+bool GridTableView::toggleAtMark(const QPoint& point)
+{
+    const int row = rowAt(point.y());
+    auto* grid = qobject_cast<DataGrid*>(parentWidget());
+    if (!grid || !isGroupRow(row) || !groupMarkRect(row).contains(point)) return false;
+    setCurrentIndex(model()->index(row, std::max(0, currentIndex().column())));
+    grid->toggleGroup(row);
+    return true;
+}
+
+void GridTableView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && toggleAtMark(event->position().toPoint())) return;
+    QTableView::mousePressEvent(event);
+}
+
+void GridTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A second click on the mark toggles again, as the first did; elsewhere a double click does.
+    if (event->button() == Qt::LeftButton && toggleAtMark(event->position().toPoint())) return;
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void GridTableView::keyPressEvent(QKeyEvent* event)
@@ -36,9 +105,8 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
             const int row = current.row();
             auto& model = grid->model();
             const auto& group = model.grid().groups()[model.grid().display(row).index];
-            const bool isExpanded = model.grid().expanded(group);
+            const bool isExpanded = model.requested().expanded.count(group.key) > 0;
             if ((expand && !isExpanded) || (collapse && isExpanded) || (!expand && !collapse)) grid->toggleGroup(row);
-            setCurrentIndex(model.index(row, current.column()));
             return;
         }
     }

@@ -5,6 +5,11 @@
 #include "core/table/table_errors.h"
 
 namespace kavro {
+namespace {
+
+constexpr int kPadding = 4;  // between a summary and its column's right edge
+
+}  // namespace
 
 SummaryFooter::SummaryFooter(const TableGridModel& model, QAbstractScrollArea& view, QHeaderView& header, std::vector<ColumnSummary> items,
                              QWidget* parent)
@@ -14,6 +19,7 @@ SummaryFooter::SummaryFooter(const TableGridModel& model, QAbstractScrollArea& v
         auto* label = new QLabel(this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         labels_.push_back(label);
+        texts_.emplace_back();
     }
     setFixedHeight(fontMetrics().height() + 8);
     connect(&model_, &TableGridModel::reloaded, this, &SummaryFooter::recompute);
@@ -31,13 +37,20 @@ void SummaryFooter::recompute()
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const ColumnSummary& item = items_[i];
         if (item.kind == ColumnSummary::Kind::Count) {
-            labels_[i]->setText(QString::number(grid.visibleCount()));
+            texts_[i] = QString::number(grid.visibleCount());
             continue;
         }
         try {
-            labels_[i]->setText(sumText(grid.sum(item.column), grid.snapshot().numberFormat()));
+            texts_[i] = sumText(grid.sum(item.column), grid.snapshot().numberFormat());
         } catch (const EOverflow&) {
-            labels_[i]->setText(QStringLiteral("#"));
+            texts_[i] = QStringLiteral("#");
+        }
+    }
+    if (model_.reloadedNewRows()) {
+        // New rows: a column grows to show its summary whole.
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const int needed = labels_[i]->fontMetrics().horizontalAdvance(texts_[i]) + kPadding;
+            if (header_.sectionSize(items_[i].column) < needed) header_.resizeSection(items_[i].column, needed);
         }
     }
     place();
@@ -60,8 +73,15 @@ void SummaryFooter::place()
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const int column = items_[i].column;
         const int x = header_.sectionViewportPosition(column) + header_.x();
-        labels_[i]->setGeometry(x, 0, header_.sectionSize(column) - 4, height());
+        const int width = std::max(0, header_.sectionSize(column) - kPadding);
+        labels_[i]->setGeometry(x, 0, width, height());
         labels_[i]->setVisible(!header_.isSectionHidden(column));
+        // Whole when it fits; else cut with a mark, never silently.
+        const QFontMetrics metrics = labels_[i]->fontMetrics();
+        const bool fits = metrics.horizontalAdvance(texts_[i]) <= width;
+        const QString cut = metrics.elidedText(texts_[i], Qt::ElideLeft, width);
+        labels_[i]->setText(fits ? texts_[i] : cut.isEmpty() ? QStringLiteral("…") : cut);
+        labels_[i]->setToolTip(fits ? QString() : texts_[i]);
     }
 }
 

@@ -1,16 +1,73 @@
 #include "ui/grid/table_grid_model.h"
 
+#include <QCoreApplication>
+
 namespace kavro {
 
 TableGridModel::TableGridModel(Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table)
 {
-    grid_.reset(table.snapshot());
+    auto rows = std::make_shared<GridRows>();
+    rows->reset(table.snapshot());
+    shown_ = std::move(rows);
+    pool_.setMaxThreadCount(1);
+    listPool_.setMaxThreadCount(1);
     subscription_ = table_.subscribe(*this);
+}
+
+TableGridModel::~TableGridModel()
+{
+    ++generation_;
+    pool_.clear();
+    pool_.waitForDone();
+    listPool_.clear();
+    listPool_.waitForDone();
+}
+
+namespace {
+
+QStringList listedValues(const GridRows& rows, int column)
+{
+    QStringList values;
+    for (const std::string& v : rows.distinctValues(column))
+        if (!v.empty()) values << QString::fromStdString(v);
+    return values;
+}
+
+}  // namespace
+
+QStringList TableGridModel::distinctValues(int column)
+{
+    const auto known = distinct_.find(column);
+    if (known != distinct_.end()) return known->second;
+    return distinct_[column] = listedValues(grid(), column);
+}
+
+void TableGridModel::distinctValues(int column, QObject* context, std::function<void(const QStringList&)> ready)
+{
+    if (const auto known = distinct_.find(column); known != distinct_.end()) {
+        ready(known->second);
+        return;
+    }
+    listPool_.start([this, rows = shown_, version = rowsVersion_, column, context = QPointer<QObject>(context), ready = std::move(ready)] {
+        QStringList values = listedValues(*rows, column);
+        QMetaObject::invokeMethod(
+            this,
+            [this, version, column, context, ready, values = std::move(values)] {
+                if (!context) return;
+                if (version != rowsVersion_) {  // new rows came meanwhile: list theirs
+                    distinctValues(column, context, ready);
+                    return;
+                }
+                distinct_[column] = values;
+                ready(values);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 int TableGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : grid_.displayCount();
+    return parent.isValid() ? 0 : grid().displayCount();
 }
 
 int TableGridModel::columnCount(const QModelIndex& parent) const
@@ -20,16 +77,17 @@ int TableGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant TableGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= grid_.displayCount()) return {};
-    const DisplayRow row = grid_.display(index.row());
+    const GridRows& grid = this->grid();
+    if (!index.isValid() || index.row() >= grid.displayCount()) return {};
+    const DisplayRow row = grid.display(index.row());
     if (role == kIsGroupRole) return row.isGroup;
-    if (role != Qt::DisplayRole) return {};
+    if (role != Qt::DisplayRole && !(row.isGroup && role == Qt::ToolTipRole)) return {};
     if (row.isGroup) {
         // Indented by level, with a mark that tells whether the group is open.
-        const RowGroup& group = grid_.groups()[row.index];
-        return QString(group.level * 4, ' ') + (grid_.expanded(group) ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + groupText(group);
+        const RowGroup& group = grid.groups()[row.index];
+        return QString(group.level * 4, ' ') + (grid.expanded(group) ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + groupText(group);
     }
-    return QString::fromStdString(grid_.snapshot().asString(static_cast<int>(row.index), index.column()));
+    return QString::fromStdString(grid.snapshot().asString(static_cast<int>(row.index), index.column()));
 }
 
 QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -45,28 +103,95 @@ Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
-template <class Change>
-void TableGridModel::regroupRows(Change change)
+template <class Edit>
+void TableGridModel::request(Edit edit)
 {
+    edit(requested_);
+    schedule();
+}
+
+void TableGridModel::schedule()
+{
+    const std::uint64_t generation = ++generation_;
+    auto compute = [base = newRows_ ? nullptr : shown_, choices = requested_, rows = newRows_] {
+        // New rows start afresh; else a copy of the shown rows is brought to the choices.
+        auto next = rows ? std::make_shared<GridRows>() : std::make_shared<GridRows>(*base);
+        if (rows)
+            next->reset(*rows, choices);
+        else
+            next->choose(choices);
+        return std::shared_ptr<const GridRows>(std::move(next));
+    };
+    const bool newRows = newRows_.has_value();
+    const int count = newRows ? newRows_->rowCount() : shown_->snapshot().rowCount();
+    if (count < backgroundRows_) {
+        show(compute(), newRows);
+        return;
+    }
+    setBusy(true);
+    pool_.start([this, generation, compute, newRows] {
+        if (generation != generation_) return;  // superseded before it began
+        std::shared_ptr<const GridRows> next;
+        try {
+            next = compute();
+        } catch (const std::exception&) {
+            // Group sums beyond 64 bits: the rows stay as shown.
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, next = std::move(next), newRows]() mutable {
+                if (generation != generation_) return;  // superseded: never shown
+                if (next)
+                    show(std::move(next), newRows);
+                else
+                    setBusy(false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TableGridModel::show(std::shared_ptr<const GridRows> rows, bool newRows)
+{
+    // The latest change includes every one asked before it, the new rows too.
     beginResetModel();
-    change();
+    shown_ = std::move(rows);
+    newRows_.reset();
+    if (newRows) {
+        ++rowsVersion_;
+        distinct_.clear();
+    }
     endResetModel();
+    reloadedNewRows_ = newRows;
+    setBusy(false);
     emit reloaded();
+}
+
+void TableGridModel::setBusy(bool busy)
+{
+    if (busy == busy_) return;
+    busy_ = busy;
+    emit busyChanged(busy);
+}
+
+void TableGridModel::waitForIdle()
+{
+    while (busy_) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 void TableGridModel::tableDataChanged(const Table& table)
 {
-    regroupRows([&] { grid_.reset(table.snapshot()); });
+    newRows_ = table.snapshot();
+    schedule();
 }
 
 void TableGridModel::sortBy(int column, bool ascending)
 {
-    regroupRows([&] { grid_.sortBy(column, ascending); });
+    request([&](GridChoices& c) { c.sorts.emplace_back(column, ascending); });
 }
 
 void TableGridModel::setFilter(int column, ColumnFilter filter)
 {
-    regroupRows([&] { grid_.setFilter(column, std::move(filter)); });
+    request([&](GridChoices& c) { c.filters[column] = std::move(filter); });
 }
 
 void TableGridModel::setGroupSummaries(std::vector<ColumnSummary> summaries)
@@ -75,12 +200,12 @@ void TableGridModel::setGroupSummaries(std::vector<ColumnSummary> summaries)
     std::vector<int> sums;
     for (const ColumnSummary& s : groupSummaries_)
         if (s.kind == ColumnSummary::Kind::Sum) sums.push_back(s.column);
-    regroupRows([&] { grid_.setGroupSums(std::move(sums)); });
+    request([&](GridChoices& c) { c.groupSums = std::move(sums); });
 }
 
 QString TableGridModel::groupText(const RowGroup& group) const
 {
-    const auto& fields = grid_.snapshot().fields();
+    const auto& fields = grid().snapshot().fields();
     QString text = QString::fromStdString(fields[static_cast<std::size_t>(group.column)].name) + " : " + QString::fromStdString(group.value);
     if (groupSummaries_.empty()) return text;
     QStringList parts;
@@ -89,37 +214,47 @@ QString TableGridModel::groupText(const RowGroup& group) const
         if (s.kind == ColumnSummary::Kind::Count)
             parts << QString::number(group.last - group.first);
         else
-            parts << sumText(group.sums[sum++], grid_.snapshot().numberFormat());
+            parts << sumText(group.sums[sum++], grid().snapshot().numberFormat());
     }
     return text + " (" + parts.join(", ") + ")";
 }
 
 void TableGridModel::setGrouping(std::vector<int> columns)
 {
-    regroupRows([&] { grid_.setGrouping(std::move(columns)); });
+    request([&](GridChoices& c) { c.grouping = std::move(columns); });
 }
 
 void TableGridModel::setExpanded(int displayRow, bool expand)
 {
-    if (displayRow < 0 || displayRow >= grid_.displayCount()) return;
-    const DisplayRow row = grid_.display(displayRow);
+    const GridRows& grid = this->grid();
+    if (displayRow < 0 || displayRow >= grid.displayCount()) return;
+    const DisplayRow row = grid.display(displayRow);
     if (!row.isGroup) return;
-    regroupRows([&] { grid_.setExpanded(row.index, expand); });
+    const std::string& key = grid.groups()[row.index].key;
+    request([&](GridChoices& c) {
+        if (expand)
+            c.expanded.insert(key);
+        else
+            c.expanded.erase(key);
+    });
 }
 
 void TableGridModel::clearFilter(int column)
 {
-    regroupRows([&] { grid_.clearFilter(column); });
+    request([&](GridChoices& c) { c.filters.erase(column); });
 }
 
 void TableGridModel::setFilterExpression(std::optional<FilterNode> expression)
 {
-    regroupRows([&] { grid_.setFilterExpression(std::move(expression)); });
+    request([&](GridChoices& c) { c.expression = std::move(expression); });
 }
 
 void TableGridModel::clearFilters()
 {
-    regroupRows([&] { grid_.clearFilters(); });
+    request([&](GridChoices& c) {
+        c.filters.clear();
+        c.expression.reset();
+    });
 }
 
 }  // namespace kavro

@@ -4,8 +4,19 @@
 // on), so the grid never reads rows a running load is replacing; through GridRows, in the sort
 // order and with the filters the user chose. Text becomes a QString only for the cells the view
 // asks for.
+//
+// A change of sort, filters or grouping on a large table is computed off the window's thread: a
+// copy of the shown rows is brought to the choices asked, on the immutable snapshot, and takes the
+// shown rows' place when done. A newer change supersedes one still running, whose result is then
+// never shown. Small tables change at once.
 
 #include <QAbstractTableModel>
+#include <QThreadPool>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
 
 #include "core/rows/grid_rows.h"
 #include "core/table/table.h"
@@ -17,6 +28,7 @@ class TableGridModel : public QAbstractTableModel, public TableObserver {
     Q_OBJECT
 public:
     explicit TableGridModel(Table& table, QObject* parent = nullptr);
+    ~TableGridModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -24,8 +36,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const TableSnapshot& rows() const { return grid_.snapshot(); }
-    const GridRows& grid() const { return grid_; }
+    const TableSnapshot& rows() const { return grid().snapshot(); }
+    // The rows as shown.
+    const GridRows& grid() const { return *shown_; }
+    // The choices asked last; shown once the model is no longer busy.
+    const GridChoices& requested() const { return requested_; }
     const Table& table() const { return table_; }
 
     // What a group row shows after its value, in parentheses and this order: sums of money
@@ -45,18 +60,49 @@ public:
 
     void tableDataChanged(const Table& table) override;
 
+    // The distinct texts of a column over all rows, as the filter drop-down lists them (without the
+    // empty text); computed once per rows. The second form computes them in the background and
+    // calls `ready` on the window's thread (at once when known), unless `context` is gone by then.
+    QStringList distinctValues(int column);
+    void distinctValues(int column, QObject* context, std::function<void(const QStringList&)> ready);
+
+    // Whether a change is being computed in the background.
+    bool busy() const { return busy_; }
+    // Handles events until no change is being computed (for tests and tools).
+    void waitForIdle();
+    // Tables of this many rows or more change in the background.
+    void setBackgroundRows(int rows) { backgroundRows_ = rows; }
+    static constexpr int kBackgroundRows = 100000;
+    // Whether the last reload brought new rows (a load) rather than new choices.
+    bool reloadedNewRows() const { return reloadedNewRows_; }
+
 signals:
     void reloaded();
+    void busyChanged(bool busy);
 
 private:
-    // Sort and filter change which rows show: views and footers hear it as a reload.
-    template <class Change>
-    void regroupRows(Change change);
+    // Brings the shown rows to the choices asked (and the new rows, if any), at once or in the
+    // background.
+    template <class Edit>
+    void request(Edit edit);
+    void schedule();
+    void show(std::shared_ptr<const GridRows> rows, bool newRows);
+    void setBusy(bool busy);
 
     Table& table_;
-    GridRows grid_;
+    std::shared_ptr<const GridRows> shown_;
+    GridChoices requested_;
+    std::optional<TableSnapshot> newRows_;  // taken from the table, not shown yet
     std::vector<ColumnSummary> groupSummaries_;
-    Table::Subscription subscription_;  // last: it ends first
+    int backgroundRows_ = kBackgroundRows;
+    bool busy_ = false;
+    bool reloadedNewRows_ = false;
+    std::map<int, QStringList> distinct_;       // per column, for the rows shown
+    int rowsVersion_ = 0;                       // counts the new rows shown
+    std::atomic<std::uint64_t> generation_{0};  // of the latest change asked
+    QThreadPool pool_;                          // one worker: a superseded change gives way at its start
+    QThreadPool listPool_;                      // one worker for the drop-downs' lists
+    Table::Subscription subscription_;          // last: it ends first
 };
 
 }  // namespace kavro

@@ -1,6 +1,7 @@
 #include "ui/window/control_memo.h"
 
 #include <QItemSelection>
+#include <memory>
 #include <QMenu>
 #include <QTextBlock>
 
@@ -76,49 +77,49 @@ void ControlMemo::goToRows(int line)
     selectTableRows(stored - static_cast<int>(rows.first + rows.count), static_cast<int>(rows.count));
 }
 
-void ControlMemo::selectTableRows(int first, int count)
+void ControlMemo::selectTableRows(int first, int count, bool filtersCleared)
 {
     TableGridModel& model = transactions_.model();
-    const auto within = [&](std::uint32_t row) { return row >= static_cast<std::uint32_t>(first) && row < static_cast<std::uint32_t>(first + count); };
-    // Rows a filter hides come back with the filters cleared.
-    for (int row = first; row < first + count; ++row)
-        if (!model.grid().passes(static_cast<std::uint32_t>(row))) {
-            transactions_.applyBuiltFilter(FilterNode::allOf());
-            break;
-        }
-    // Groups holding the rows are expanded, outermost first.
-    std::vector<std::size_t> positions;  // of the rows in the visible order
-    const auto& visible = model.grid().visibleRows();
-    for (std::size_t p = 0; p < visible.size(); ++p)
-        if (within(visible[p])) positions.push_back(p);
-    const auto holdsOne = [&positions](const RowGroup& group) {
-        return std::any_of(positions.begin(), positions.end(), [&](std::size_t p) { return p >= group.first && p < group.last; });
+    // A large table is reordered in the background: each step goes on once the model is idle.
+    const auto again = [this, first, count](bool cleared) {
+        if (!transactions_.model().busy()) return selectTableRows(first, count, cleared);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(&transactions_.model(), &TableGridModel::busyChanged, this, [=, this](bool busy) {
+            if (busy) return;
+            disconnect(*connection);
+            selectTableRows(first, count, cleared);
+        });
     };
-    for (bool expanded = true; expanded;) {
-        expanded = false;
-        for (int d = 0; d < model.grid().displayCount() && !expanded; ++d) {
-            const DisplayRow row = model.grid().display(d);
-            if (!row.isGroup) continue;
-            const RowGroup& group = model.grid().groups()[row.index];
-            if (!model.grid().expanded(group) && holdsOne(group)) {
-                model.setExpanded(d, true);
-                expanded = true;
-            }
+    if (model.busy()) return again(filtersCleared);
+    const GridRows& grid = model.grid();
+    for (int row = first; row < first + count; ++row) {
+        const int line = grid.displayRowOf(static_cast<std::uint32_t>(row));
+        if (line < 0) return;
+        const DisplayRow shown = grid.display(line);
+        if (shown.isGroup) {
+            // In a closed group: open it (the outer ones first), then look again.
+            model.setExpanded(line, true);
+            return again(filtersCleared);
+        }
+        if (shown.index != static_cast<std::uint32_t>(row)) {
+            // Left out by a filter: the rows come back with the filters cleared, once.
+            if (filtersCleared) return;
+            transactions_.applyBuiltFilter(FilterNode::allOf());
+            return again(true);
         }
     }
     QItemSelection selection;
     int current = -1;
-    for (int d = 0; d < model.grid().displayCount(); ++d) {
-        const DisplayRow row = model.grid().display(d);
-        if (row.isGroup || !within(row.index)) continue;
-        selection.select(model.index(d, 0), model.index(d, model.columnCount() - 1));
-        if (current < 0) current = d;
+    for (int row = first; row < first + count; ++row) {
+        const int line = grid.displayRowOf(static_cast<std::uint32_t>(row));
+        selection.select(model.index(line, 0), model.index(line, model.columnCount() - 1));
+        current = current < 0 ? line : std::min(current, line);
     }
-    if (current < 0) return;
     QTableView& view = *transactions_.view();
-    view.selectionModel()->setCurrentIndex(model.index(current, std::max(0, view.currentIndex().column())), QItemSelectionModel::NoUpdate);
+    const QModelIndex at = model.index(current, std::max(0, view.currentIndex().column()));
+    view.selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
     view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    view.scrollTo(model.index(current, std::max(0, view.currentIndex().column())));
+    view.scrollTo(at);
     view.setFocus();
 }
 

@@ -137,6 +137,13 @@ TEST_F(GridRowsTest, SumsTheRowsLetThroughExactly)
     EXPECT_EQ(g.sum(debit()), 10000 * (10 + 9 + 100) + 2500 + 1000);  // 119.35 as ten-thousandths
     g.setFilter(amnt(), ColumnFilter::oneOf({"9.00"}));
     EXPECT_EQ(g.sum(debit()), 1092500);
+    g.setGroupSums({debit()});  // kept ready, also across a sort and a grouping
+    g.sortBy(nr(), false);
+    EXPECT_EQ(g.sum(debit()), 1092500);
+    g.setGrouping({period()});
+    EXPECT_EQ(g.sum(debit()), 1092500);
+    g.setGrouping({});
+    EXPECT_EQ(g.sum(debit()), 1092500);
     g.setFilter(amnt(), ColumnFilter::blanks());
     EXPECT_EQ(g.sum(debit()), 0);  // a row without value adds nothing
     g.setFilter(amnt(), ColumnFilter::oneOf({"nothing"}));
@@ -191,6 +198,73 @@ TEST_F(GridRowsTest, GroupsByColumnsWithTheirSumsAndShowsExpandedGroupsOnly)
     EXPECT_EQ(g.groups()[0].key, key);
     g.setGrouping({});
     EXPECT_EQ(g.displayCount(), 5);
+}
+
+TEST_F(GridRowsTest, ANumberConditionWithAValueThatIsNoNumberComparesWithNoCell)
+{
+    using Op = FilterCondition::Op;
+    struct Case {
+        int column;
+        FilterCondition condition;
+        const char* expected;
+    } cases[] = {
+        {debit(), {Op::Equals, "abc"}, ""},
+        {debit(), {Op::Greater, "abc"}, ""},
+        {debit(), {Op::LessOrEqual, "1,2,3"}, ""},
+        {debit(), {Op::NotEquals, "abc"}, "a b c d e "},  // also the row without value
+        {period(), {Op::Less, "x1"}, ""},
+        {period(), {Op::NotEquals, "x1"}, "a b c d e "},
+        {period(), {Op::Equals, "12"}, "d "},  // a number still compares as a number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition.value);
+        g.clearFilters();
+        g.setFilter(c.column, ColumnFilter::custom({c.condition}));
+        EXPECT_EQ(nrs(g, t), c.expected);
+        g.clearFilters();
+        g.setFilterExpression(FilterNode::allOf({FilterNode::where(c.column, c.condition)}));
+        EXPECT_EQ(nrs(g, t), c.expected);
+    }
+}
+
+TEST_F(GridRowsTest, ACopyBroughtToNewChoicesEqualsTheChangesMadeInTurn)
+{
+    // As a grid does off its window's thread: the original stays as it was.
+    g.sortBy(amnt(), true);
+    GridRows copy = g;
+    GridChoices choices = copy.choices();
+    choices.sorts.emplace_back(period(), false);
+    choices.sorts.emplace_back(amnt(), false);  // ties in Amnt keep the period order
+    choices.filters[debit()] = ColumnFilter::nonBlanks();
+    copy.choose(choices);
+    EXPECT_EQ(nrs(g, t), "c a e b d ");
+    g.sortBy(period(), false);
+    g.sortBy(amnt(), false);
+    g.setFilter(debit(), ColumnFilter::nonBlanks());
+    EXPECT_EQ(nrs(copy, t), nrs(g, t));
+    EXPECT_EQ(nrs(copy, t), "d b e a ");
+    // Choices that drop a sort start again from table order with the last one.
+    choices.sorts = {{nr(), false}};
+    copy.choose(choices);
+    EXPECT_EQ(nrs(copy, t), "e d b a ");
+}
+
+TEST_F(GridRowsTest, FindsWhereATableRowShowsOrTheNearestRowLetThrough)
+{
+    g.sortBy(nr(), true);  // a b c d e: table rows 0..4
+    EXPECT_EQ(g.displayRowOf(3), 3);
+    g.setFilter(amnt(), ColumnFilter::oneOf({"10.00", "100.5"}));  // a e
+    EXPECT_EQ(g.displayRowOf(4), 1);
+    EXPECT_EQ(g.displayRowOf(1), 0);  // b is gone: a is next to it
+    EXPECT_EQ(g.displayRowOf(3), 1);  // d is gone: e is next to it
+    g.clearFilters();
+    g.setGrouping({period()});  // groups: none (c), 1 (b e), 3 (a), 12 (d)
+    EXPECT_EQ(g.displayRowOf(4), 1);  // in the closed group of period 1
+    g.setExpanded(1, true);
+    EXPECT_EQ(g.displayRowOf(4), 3);  // group 1, b, e
+    EXPECT_EQ(g.displayRowOfGroup(g.groups()[3].key), 5);
+    g.setFilter(nr(), ColumnFilter::oneOf({"zz"}));
+    EXPECT_EQ(g.displayRowOf(4), -1);
 }
 
 TEST(MatchesLike, TakesStarAndQuestionMark)

@@ -1,6 +1,7 @@
 // The grid over a table, offscreen: model checks, sorting by a header click, the filter
 // drop-down with its last-used values, the filter bar and its switch, the footer over the rows
-// let through, copying, the column chooser and row sizing; the busy cursor's guard.
+// let through and never cut, copying, the column chooser and row sizing, group rows, the current
+// row kept across changes, changes computed in the background; the busy cursor's guard.
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -14,13 +15,19 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <thread>
 #include <stdexcept>
 
 #include "ui/grid/busy_cursor.h"
 #include "ui/grid/data_grid.h"
 #include "ui/grid/filter_builder.h"
+#include "ui/grid/filter_header.h"
 #include "ui/grid/summary_footer.h"
 #include "core/table/audit_tables.h"
 
@@ -46,20 +53,24 @@ struct Fixture {
         grid.setFooter(footer);
         grid.resize(800, 400);
         grid.show();
-        // Rows as a load stores them: reverse order, notified once at the end.
+        load({{"1300", 121}, {"8000", 100}, {"1300", 60.5}, {"1510", 21}, {"1300", 0.29}});
+    }
+    // Rows as a load stores them: reverse order, notified once at the end.
+    void load(const std::vector<std::pair<const char*, double>>& accountsAndAmounts)
+    {
         t.vtTransact.DisableControls();
-        const char* accounts[] = {"1300", "8000", "1300", "1510", "1300"};
-        const double amounts[] = {121, 100, 60.5, 21, 0.29};
-        for (int i = 4; i >= 0; --i) {
+        t.vtTransact.Clear();
+        for (std::size_t i = accountsAndAmounts.size(); i-- > 0;) {
             t.vtTransact.Insert();
             t.vtTransactNr.setAsString(std::to_string(i + 1));
-            t.vtTransactAccID.setAsString(accounts[i]);
-            t.vtTransactAmtD.setAsFloat(amounts[i]);
+            t.vtTransactAccID.setAsString(accountsAndAmounts[i].first);
+            t.vtTransactAmtD.setAsFloat(accountsAndAmounts[i].second);
             t.vtTransact.Post();
         }
         t.vtTransact.EnableControls();
     }
     QString cell(int row, const Field& f) const { return model.index(row, f.index()).data().toString(); }
+    QString currentNr() const { return cell(grid.view()->currentIndex().row(), t.vtTransactNr); }
     QString column(const Field& f) const
     {
         QStringList values;
@@ -291,6 +302,220 @@ TEST(Grid, FilterBuilderCombinesConditionsOverSeveralColumns)
     f.grid.applyBuiltFilter(roundTrip.filter());
     EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3");
     EXPECT_EQ(f.grid.filterText(), "AccID = '1300' AND (AmtD is greater than '100' OR Nr = '3')");
+}
+
+// Whether a footer item shows its value whole, or cut with a mark and whole in its tooltip.
+testing::AssertionResult wholeOrMarked(const SummaryFooter& footer, std::size_t item)
+{
+    const QLabel* label = footer.label(item);
+    const bool fits = label->fontMetrics().horizontalAdvance(label->text()) <= label->width();
+    if (label->text() == footer.text(item) && fits) return testing::AssertionSuccess();
+    if (label->text().contains(QStringLiteral("…")) && fits && label->toolTip() == footer.text(item)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "shows '" << label->text().toStdString() << "' in " << label->width() << " px for '"
+                                       << footer.text(item).toStdString() << "'";
+}
+
+TEST(Grid, TheFooterNeverShowsACutNumber)
+{
+    Fixture f;
+    QHeaderView* header = f.grid.view()->horizontalHeader();
+    const int amtD = f.t.vtTransactAmtD.index();
+    // New rows whose sum is wider than its column: the column grows to show it whole.
+    header->resizeSection(amtD, 20);
+    f.load({{"1300", 1626934530.89}, {"1300", 1e9}});
+    EXPECT_EQ(f.footer->text(0), "2626934530,89");
+    EXPECT_EQ(f.footer->label(0)->text(), "2626934530,89");
+    EXPECT_TRUE(wholeOrMarked(*f.footer, 0));
+    // Narrowed by the user afterwards: cut with a mark, the whole sum in the tooltip.
+    for (int width : {60, 30, 8}) {
+        SCOPED_TRACE(width);
+        header->resizeSection(amtD, width);
+        EXPECT_TRUE(wholeOrMarked(*f.footer, 0));
+        EXPECT_EQ(f.footer->label(0)->toolTip(), "2626934530,89");
+    }
+    header->resizeSection(amtD, 200);
+    EXPECT_TRUE(wholeOrMarked(*f.footer, 0));
+    EXPECT_EQ(f.footer->label(0)->toolTip(), "");
+}
+
+// Dark pixels (text) in a rectangle of the view's rows.
+int textPixels(GridTableView* view, const QRect& rect)
+{
+    const QImage image = view->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right() && x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 100;
+    return dark;
+}
+
+TEST(Grid, AGroupRowShowsItsCaptionAtTheLeftWhateverTheScrollAndColumnOrder)
+{
+    Fixture f;
+    f.grid.resize(300, 300);
+    f.grid.groupBy(f.t.vtTransactAccID.index());
+    auto* view = f.grid.view();
+    QHeaderView* header = view->horizontalHeader();
+    header->moveSection(header->visualIndex(f.t.vtTransactjourdesc.index()), header->count() - 1);
+    view->setCurrentIndex({});  // dark text on the band's light background
+    for (int scroll : {0, 1}) {
+        SCOPED_TRACE(scroll);
+        view->horizontalScrollBar()->setValue(scroll ? view->horizontalScrollBar()->maximum() : 0);
+        QApplication::processEvents();
+        ASSERT_GT(view->horizontalScrollBar()->maximum(), 0);
+        const QRect caption = view->groupCaptionRect(0);
+        EXPECT_GE(caption.left(), 0);
+        EXPECT_GT(textPixels(view, caption.intersected(QRect(0, caption.top(), 150, caption.height()))), 20);
+    }
+    EXPECT_EQ(f.model.index(0, 3).data(Qt::ToolTipRole).toString(), "▸ AccID : 1300 (0,00, 181,79, 3)");
+}
+
+TEST(Grid, OneClickOnAGroupsMarkOpensItAndTheFocusStaysOnTheGroupRow)
+{
+    Fixture f;
+    f.grid.groupBy(f.t.vtTransactAccID.index());
+    auto* view = f.grid.view();
+    ASSERT_EQ(f.model.rowCount(), 3);  // 1300, 1510, 8000
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->groupMarkRect(1).center());
+    ASSERT_EQ(f.model.rowCount(), 4);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_TRUE(f.model.index(1, 0).data().toString().startsWith("▾ AccID : 1510"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->groupMarkRect(0).center());
+    ASSERT_EQ(f.model.rowCount(), 7);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    // A click beside the mark only selects the row.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->groupMarkRect(4).center() + QPoint(80, 0));
+    EXPECT_EQ(f.model.rowCount(), 7);
+    EXPECT_EQ(view->currentIndex().row(), 4);
+}
+
+TEST(Grid, TheCurrentRowStaysPutAcrossSortFilterAndGrouping)
+{
+    Fixture f;
+    auto* view = f.grid.view();
+    view->setCurrentIndex(f.model.index(3, f.t.vtTransactAmtD.index()));  // Nr 4
+    emit view->horizontalHeader()->sectionClicked(f.t.vtTransactAmtD.index());
+    EXPECT_EQ(f.currentNr(), "4");
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(view->currentIndex().column(), f.t.vtTransactAmtD.index());
+    emit view->horizontalHeader()->sectionClicked(f.t.vtTransactAmtD.index());
+    EXPECT_EQ(f.currentNr(), "4");
+    EXPECT_EQ(view->currentIndex().row(), 3);
+    // Filtered out: the nearest row let through in the sort order (121 100 60,5 [21] 0,29).
+    f.grid.chooseFilterEntry(f.t.vtTransactAccID.index(), "1300");
+    EXPECT_EQ(f.currentNr(), "3");
+    // Grouped: the group row that holds it while closed.
+    f.grid.groupBy(f.t.vtTransactAmtD.index());
+    f.grid.groupBy(f.t.vtTransactAccID.index());
+    f.grid.ungroup(f.t.vtTransactAmtD.index());
+    ASSERT_EQ(f.model.rowCount(), 1);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    f.grid.toggleGroup(0);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+}
+
+TEST(Grid, ADragFromAHeaderOutOfItsRowDoesNotSort)
+{
+    Fixture f;
+    QHeaderView* header = f.grid.view()->horizontalHeader();
+    const int acc = f.t.vtTransactAccID.index();
+    const QPoint start(header->sectionViewportPosition(acc) + 10, header->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, start, header->viewport()->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+    // The drag runs until it is given up (Esc); the group panel's drop is tested elsewhere.
+    QTimer::singleShot(100, [] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QObject* target = QApplication::focusWidget();
+        QApplication::sendEvent(target ? target : static_cast<QObject*>(qApp), &esc);
+    });
+    const QPoint below(start.x(), header->height() + 30);
+    QMouseEvent move(QEvent::MouseMove, below, header->viewport()->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &move);
+    EXPECT_TRUE(f.model.requested().sorts.empty());
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 2 3 4 5");
+    // A click still sorts.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, start);
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3 5 4 2");
+}
+
+TEST(Grid, TheFilterButtonSitsInsideTheHeaderAwayFromTheEdgeAndMarksAFilteredColumn)
+{
+    Fixture f;
+    auto* header = static_cast<FilterHeader*>(f.grid.view()->horizontalHeader());
+    const int acc = f.t.vtTransactAccID.index();
+    const int right = header->sectionViewportPosition(acc) + header->sectionSize(acc);
+    QSignalSpy dropDown(header, &FilterHeader::dropDownClicked);
+    int section = -1;
+    for (int x : {right - 1, right - 2, right + 1}) {
+        SCOPED_TRACE(x);
+        EXPECT_FALSE(header->onDropDown(QPoint(x, header->height() / 2), section));
+    }
+    const QRect button = header->buttonRect(QRect(header->sectionViewportPosition(acc), 0, header->sectionSize(acc), header->height()));
+    EXPECT_TRUE(header->onDropDown(button.center(), section));
+    EXPECT_EQ(section, acc);
+    // Pressing at the edge starts sizing the column, not the drop-down.
+    const int width = header->sectionSize(acc);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(right - 1, header->height() / 2));
+    QTest::mouseMove(header->viewport(), QPoint(right + 30, header->height() / 2));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(right + 30, header->height() / 2));
+    EXPECT_EQ(dropDown.count(), 0);
+    EXPECT_EQ(header->sectionSize(acc), width + 31);
+
+    EXPECT_FALSE(header->isFiltered(acc));
+    f.grid.chooseFilterEntry(acc, "1300");
+    EXPECT_TRUE(header->isFiltered(acc));
+    using Op = FilterCondition::Op;
+    f.grid.applyBuiltFilter(FilterNode::allOf({FilterNode::where(f.t.vtTransactAmtD.index(), {Op::Greater, "50"})}));
+    EXPECT_FALSE(header->isFiltered(acc));
+    EXPECT_TRUE(header->isFiltered(f.t.vtTransactAmtD.index()));
+}
+
+TEST(Grid, TheColumnChooserStaysOpenWhileColumnsAreToggled)
+{
+    Fixture f;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const auto actions = menu->actions();
+        for (int column : {1, 2}) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[column]).center());
+        stayedOpen = menu->isVisible();
+        menu->close();
+    });
+    f.grid.showColumnChooser();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(f.grid.view()->isColumnHidden(1));
+    EXPECT_TRUE(f.grid.view()->isColumnHidden(2));
+    EXPECT_FALSE(f.grid.view()->isColumnHidden(3));
+}
+
+TEST(Grid, ChangesInTheBackgroundShowOnlyTheLatestAndTheFirstRowsStayMeanwhile)
+{
+    Fixture f;
+    f.model.setBackgroundRows(0);
+    QSignalSpy resets(&f.model, &QAbstractItemModel::modelReset);
+    QSignalSpy busy(&f.model, &TableGridModel::busyChanged);
+    auto* header = f.grid.view()->horizontalHeader();
+    emit header->sectionClicked(f.t.vtTransactAmtD.index());
+    EXPECT_TRUE(f.model.busy());
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "1 2 3 4 5");  // shown as they were until the result is in
+    // Let the first sort finish in the background and post its result, then supersede it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    emit header->sectionClicked(f.t.vtTransactAccID.index());
+    f.model.waitForIdle();
+    EXPECT_EQ(resets.count(), 1);  // the superseded sort was never shown
+    EXPECT_EQ(f.column(f.t.vtTransactNr), "5 3 1 4 2");  // by AccID, ties in AmtD order: both sorts applied
+    EXPECT_FALSE(f.model.busy());
+    ASSERT_EQ(busy.count(), 2);
+    EXPECT_TRUE(busy[0][0].toBool());
+    EXPECT_FALSE(busy[1][0].toBool());
+    // Filters and grouping too; the footer follows the result.
+    f.grid.chooseFilterEntry(f.t.vtTransactAccID.index(), "1300");
+    f.grid.groupBy(f.t.vtTransactAccID.index());
+    EXPECT_EQ(f.grid.filterText(), "AccID = '1300'");  // as asked, before it is shown
+    f.model.waitForIdle();
+    EXPECT_EQ(f.model.rowCount(), 1);
+    EXPECT_EQ(f.footer->text(0), "181,79");
 }
 
 TEST(BusyCursor, ShowsTheWaitCursorForItsScopeAndTakesItAwayOnAnException)
