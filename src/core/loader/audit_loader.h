@@ -44,6 +44,9 @@ public:
     std::int32_t CurrentNR = 0;
     // Called before each item of a stage; may throw to stop the load.
     std::function<void(AuditLoader& sender)> OnProgress;
+    // How loadfile opens the file: OpenAuditfileDocument when unset. The desktop program opens it
+    // off its user-interface thread and may throw to stop the load while the file is parsed.
+    std::function<IXMLAuditfile(const std::string& fileName)> openDocument;
 
 private:
     void report();

@@ -3,10 +3,31 @@
 
 #include <array>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/loader/audit_loader.h"
 
 namespace kavro {
+namespace {
+
+// Gives the heap's free pages back to the system when it goes. The tree of a big file is freed
+// in many small blocks, which the allocator would otherwise keep for the process: it would go on
+// holding twice the file while the user only looks at the tables.
+struct GiveBackFreedMemory {
+    GiveBackFreedMemory() = default;
+    GiveBackFreedMemory(const GiveBackFreedMemory&) = delete;
+    GiveBackFreedMemory& operator=(const GiveBackFreedMemory&) = delete;
+    ~GiveBackFreedMemory()
+    {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+};
+
+}  // namespace
 
 AuditLoader::AuditLoader(LoadUser& user, const NumberFormat& format) : AuditTables(format), user_(user) {}
 
@@ -34,7 +55,7 @@ void AuditLoader::report()
 void AuditLoader::loadfile(const std::string& fileName)
 {
     Mdata.clear();  // also when the file cannot be opened
-    load(OpenAuditfileDocument(fileName));
+    load(openDocument ? openDocument(fileName) : OpenAuditfileDocument(fileName));
 }
 
 void AuditLoader::feedFiscalYearAndPeriods(const IXMLAuditfile& root)
@@ -55,6 +76,7 @@ void AuditLoader::load(IXMLAuditfile&& document)
     {
         // The document is needed by the stages only: it is released before the data is shown, so
         // a big file's tree does not stay in memory while the user looks at the tables.
+        const GiveBackFreedMemory afterTheDocument;
         const IXMLAuditfile root = std::move(document);
         if (!user_.confirmLoad(confirmationText(root))) return;
         writeFixedDataOverview(root);

@@ -4,6 +4,13 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
+#include <exception>
+#include <mutex>
+#include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/common/error_message.h"
 #include "core/common/exception.h"
@@ -16,6 +23,19 @@ namespace {
 // Reports come for every item of a load, a million and more; the queue is pumped (and the bar
 // repainted) at most this often, and on a load's first report.
 constexpr qint64 kPumpIntervalMs = 30;
+// While the file is opened the bar sweeps this far every 40 ms: the parse tells no position.
+constexpr int kSweepStep = 2;
+
+// What the opener's thread hands over: the document, or the failure of its opening. Once the
+// window has given up waiting (Stop), the thread keeps nothing and frees the document itself.
+struct Opening {
+    std::mutex mutex;
+    bool givenUp = false;
+    bool done = false;
+    std::optional<IXMLAuditfile> document;
+    std::exception_ptr failure;
+    QEventLoop* waiting = nullptr;  // read and written on the user-interface thread only
+};
 
 }  // namespace
 
@@ -62,6 +82,7 @@ TfmMainView::TfmMainView(TfmDataview& dataWindow, QWidget* parent) : QWidget(par
         box.setTextFormat(Qt::PlainText);
         box.exec();
     };
+    opener_.setMaxThreadCount(1);
     connect(Button1, &QPushButton::clicked, this, &TfmMainView::Button1Click);
     connect(bStop, &QPushButton::clicked, this, &TfmMainView::bStopClick);
 }
@@ -73,7 +94,11 @@ void TfmMainView::Button1Click()
     const QString chosen = chooseFile(eFilename->text());
     if (chosen.isEmpty()) return;
     eFilename->setText(chosen);
-    fmDataview_.core().OnProgress = [this](AuditLoader& sender) { HandelOnprogress(sender); };
+    fmDataview_.core().OnProgress = [this](AuditLoader& sender) {
+        if (firstReport_) releaseShownRows();  // the first report comes after the tables are emptied
+        HandelOnprogress(sender);
+    };
+    fmDataview_.core().openDocument = [this](const std::string& fileName) { return openOffTheUiThread(fileName); };
     setStopTag(0);
     cxProgressBar1->setVisible(true);
     bStop->setVisible(true);
@@ -128,6 +153,78 @@ void TfmMainView::HandelOnprogress(AuditLoader& sender)
 void TfmMainView::bStopClick()
 {
     setStopTag(1);
+    if (waitingForOpen_) waitingForOpen_->quit();
+}
+
+IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
+{
+    auto opening = std::make_shared<Opening>();
+    opener_.start([opening, fileName] {
+        std::optional<IXMLAuditfile> document;
+        std::exception_ptr failure;
+        try {
+            document.emplace(OpenAuditfileDocument(fileName));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        bool kept = false;
+        {
+            const std::lock_guard lock(opening->mutex);
+            opening->done = true;
+            if (!opening->givenUp) {
+                kept = true;
+                opening->document = std::move(document);
+                opening->failure = failure;
+            }
+        }
+        if (!kept && document) {
+            document.reset();
+#if defined(__GLIBC__)
+            malloc_trim(0);  // the tree nobody waits for any more goes back to the system
+#endif
+        }
+        QMetaObject::invokeMethod(qApp, [opening] {
+            if (opening->waiting) opening->waiting->quit();
+        }, Qt::QueuedConnection);
+    });
+
+    // Until the document is there, the bar says "loading" and sweeps; the window answers.
+    cxProgressBar1->setMaximum(100);
+    cxProgressBar1->setValue(0);
+    cxProgressBar1->setFormat("loading");
+    QTimer sweep;
+    connect(&sweep, &QTimer::timeout, this,
+            [this] { cxProgressBar1->setValue((cxProgressBar1->value() + kSweepStep) % (cxProgressBar1->maximum() + 1)); });
+    sweep.start(40);
+    QEventLoop loop;
+    opening->waiting = &loop;
+    waitingForOpen_ = &loop;
+    bool done;
+    {
+        const std::lock_guard lock(opening->mutex);
+        done = opening->done;
+    }
+    // Left when the opener is done (its call comes through this loop) or Stop is pressed.
+    if (!done && stopTag_ == 0) loop.exec();
+    opening->waiting = nullptr;
+    waitingForOpen_ = nullptr;
+
+    const std::lock_guard lock(opening->mutex);
+    if (stopTag_ == 1) {
+        // The parse may go on; what it makes is dropped on its thread. The load ends now.
+        opening->givenUp = true;
+        opening->document.reset();
+        throw Exception("Gestopt door gebruiker!");
+    }
+    if (opening->failure) std::rethrow_exception(opening->failure);
+    return std::move(*opening->document);
+}
+
+void TfmMainView::releaseShownRows()
+{
+    // Their snapshots would keep the previous load's rows until this load ends, on top of its own.
+    for (DataGrid* grid : {fmDataview_.cxGrid1, fmDataview_.cxGrid2, fmDataview_.cxGrid3})
+        grid->model().tableDataChanged(grid->model().table());
 }
 
 void TfmMainView::setStopTag(int tag)

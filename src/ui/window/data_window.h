@@ -51,6 +51,10 @@ public:
     QPlainTextEdit* Mdata;
     QPlainTextEdit* Memo1;
 
+protected:
+    // Esc is for the popup or dialog that is open over the window: it never closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void FormCreate();
     QWidget* addTab(const char* name, const char* caption);
