@@ -274,11 +274,19 @@ int main(int argc, char** argv)
     };
     auto closeData = [&] { steps.push_back({QString(), nullptr, [&] { data.close(); }, nullptr}); };
 
+    // Memory is read a second after the window showed: what the user's session holds, not what a
+    // background thread is still freeing.
+    auto settle = [] {
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
     long peakFirst = 0;
     resetPeak();
     load("load 1", true);
     steps.push_back({QString(), nullptr,
                      [&] {
+                         settle();
                          peakFirst = statusKb("VmHWM");
                          rss("peak during load 1", peakFirst);
                          rss("data window open after load 1", statusKb("VmRSS"));
@@ -287,6 +295,7 @@ int main(int argc, char** argv)
     closeData();
     steps.push_back({QString(), nullptr,
                      [&] {
+                         settle();
                          rss("idle after load 1", statusKb("VmRSS"));
                          resetPeak();
                      },
@@ -294,6 +303,7 @@ int main(int argc, char** argv)
     load("load 2", true);
     steps.push_back({QString(), nullptr,
                      [&] {
+                         settle();
                          const long peak = statusKb("VmHWM");
                          rss("peak during load 2", peak);
                          std::printf("(load 2's peak over load 1's: %.2f x file)\n", (peak - peakFirst) / 1024.0 / fileMb);
@@ -301,7 +311,12 @@ int main(int argc, char** argv)
                      nullptr});
     closeData();
     load("load 3", false);
-    steps.push_back({QString(), nullptr, [&] { rss("data window open after load 3", statusKb("VmRSS")); }, nullptr});
+    steps.push_back({QString(), nullptr,
+                     [&] {
+                         settle();
+                         rss("data window open after load 3", statusKb("VmRSS"));
+                     },
+                     nullptr});
 
     // The grid actions, on the transactions of load 3.
     for (const kavro::Field* field : {&core.vtTransactAccID, &core.vtTransactPeriodNumber, &core.vtTransactjourdesc,

@@ -37,6 +37,28 @@ struct Opening {
     QEventLoop* waiting = nullptr;  // read and written on the user-interface thread only
 };
 
+// Frees a document on the calling thread and gives the freed heap back to the system.
+void dropHere(IXMLAuditfile document)
+{
+    { const IXMLAuditfile gone = std::move(document); }
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// The stages ask each long list for its number of items before they walk it; on a big file an
+// answer walks the whole list the first time (a journal's: a tenth of a second and more). Asked
+// here, on the opener's thread, the document keeps the answers for the stages.
+void indexLongLists(const IXMLAuditfile& root)
+{
+    const auto company = root.company();
+    company.generalLedger().ledgerAccount().count();
+    company.customersSuppliers().count();
+    company.openingBalance().obLine().count();
+    const auto journals = company.transactions().journal();
+    for (int i = 0, n = journals.count(); i < n; ++i) journals.item(i).transaction().count();
+}
+
 }  // namespace
 
 TfmMainView::TfmMainView(TfmDataview& dataWindow, QWidget* parent) : QWidget(parent), fmDataview_(dataWindow)
@@ -99,6 +121,10 @@ void TfmMainView::Button1Click()
         HandelOnprogress(sender);
     };
     fmDataview_.core().openDocument = [this](const std::string& fileName) { return openOffTheUiThread(fileName); };
+    // Freeing a big file's tree takes a fraction of a second: done where it was made.
+    fmDataview_.core().releaseDocument = [this](IXMLAuditfile&& document) {
+        opener_.start([document = std::make_shared<IXMLAuditfile>(std::move(document))] { dropHere(std::move(*document)); });
+    };
     setStopTag(0);
     cxProgressBar1->setVisible(true);
     bStop->setVisible(true);
@@ -164,6 +190,7 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
         std::exception_ptr failure;
         try {
             document.emplace(OpenAuditfileDocument(fileName));
+            indexLongLists(*document);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -177,12 +204,7 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
                 opening->failure = failure;
             }
         }
-        if (!kept && document) {
-            document.reset();
-#if defined(__GLIBC__)
-            malloc_trim(0);  // the tree nobody waits for any more goes back to the system
-#endif
-        }
+        if (!kept && document) dropHere(std::move(*document));  // nobody waits for it any more
         QMetaObject::invokeMethod(qApp, [opening] {
             if (opening->waiting) opening->waiting->quit();
         }, Qt::QueuedConnection);
