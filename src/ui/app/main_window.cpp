@@ -121,10 +121,7 @@ void TfmMainView::Button1Click()
         HandelOnprogress(sender);
     };
     fmDataview_.core().openDocument = [this](const std::string& fileName) { return openOffTheUiThread(fileName); };
-    // Freeing a big file's tree takes a fraction of a second: done where it was made.
-    fmDataview_.core().releaseDocument = [this](IXMLAuditfile&& document) {
-        opener_.start([document = std::make_shared<IXMLAuditfile>(std::move(document))] { dropHere(std::move(*document)); });
-    };
+    fmDataview_.core().releaseDocument = [this](IXMLAuditfile&& document) { releaseOffTheUiThread(std::move(document)); };
     setStopTag(0);
     cxProgressBar1->setVisible(true);
     bStop->setVisible(true);
@@ -190,9 +187,13 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
         std::exception_ptr failure;
         try {
             document.emplace(OpenAuditfileDocument(fileName));
-            indexLongLists(*document);
         } catch (...) {
             failure = std::current_exception();
+        }
+        try {
+            if (document) indexLongLists(*document);
+        } catch (...) {
+            // A fault met here is met again by the stage that reads the list, which reports it.
         }
         bool kept = false;
         {
@@ -235,11 +236,17 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
     if (stopTag_ == 1) {
         // The parse may go on; what it makes is dropped on its thread. The load ends now.
         opening->givenUp = true;
-        opening->document.reset();
+        if (opening->document) releaseOffTheUiThread(std::move(*opening->document));
         throw Exception("Gestopt door gebruiker!");
     }
     if (opening->failure) std::rethrow_exception(opening->failure);
     return std::move(*opening->document);
+}
+
+void TfmMainView::releaseOffTheUiThread(IXMLAuditfile&& document)
+{
+    // Freeing a big file's tree takes a fraction of a second: done on the opener's thread.
+    opener_.start([document = std::make_shared<IXMLAuditfile>(std::move(document))] { dropHere(std::move(*document)); });
 }
 
 void TfmMainView::releaseShownRows()

@@ -49,6 +49,7 @@ private:
     // Opens the file on the opener's thread while this window goes on painting, its bar saying
     // "loading" and moving; throws "Gestopt door gebruiker!" as soon as Stop is pressed.
     IXMLAuditfile openOffTheUiThread(const std::string& fileName);
+    void releaseOffTheUiThread(IXMLAuditfile&& document);
     // The grids let go of the previous load's rows once this load has emptied the tables.
     void releaseShownRows();
 
