@@ -44,6 +44,13 @@ public:
     std::int32_t CurrentNR = 0;
     // Called before each item of a stage; may throw to stop the load.
     std::function<void(AuditLoader& sender)> OnProgress;
+    // How loadfile opens the file: OpenAuditfileDocument when unset. The desktop program opens it
+    // off its user-interface thread and may throw to stop the load while the file is parsed.
+    std::function<IXMLAuditfile(const std::string& fileName)> openDocument;
+    // How load lets go of the document when it is done with it: dropped on the spot, the freed
+    // heap given back to the system, when unset. The desktop program frees a big file's tree (a
+    // fraction of a second) on a thread of its own.
+    std::function<void(IXMLAuditfile&& document)> releaseDocument;
 
 private:
     void report();

@@ -3,10 +3,49 @@
 
 #include <array>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/loader/audit_loader.h"
 
 namespace kavro {
+namespace {
+
+// Lets go of the load's document when the load leaves its block, whichever way: through the
+// loader's releaseDocument, or here. Here the heap's freed pages go back to the system: the tree
+// of a big file is freed in many small blocks, which the allocator would otherwise keep for the
+// process, holding twice the file while the user only looks at the tables.
+class DocumentRelease {
+public:
+    DocumentRelease(IXMLAuditfile& document, const std::function<void(IXMLAuditfile&&)>& release)
+        : document_(document), release_(release)
+    {
+    }
+    DocumentRelease(const DocumentRelease&) = delete;
+    DocumentRelease& operator=(const DocumentRelease&) = delete;
+    ~DocumentRelease()
+    {
+        if (release_) {
+            try {
+                release_(std::move(document_));
+                return;
+            } catch (...) {
+                // Not handed over (no memory for it): dropped here instead.
+            }
+        }
+        { const IXMLAuditfile gone = std::move(document_); }
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+
+private:
+    IXMLAuditfile& document_;
+    const std::function<void(IXMLAuditfile&&)>& release_;
+};
+
+}  // namespace
 
 AuditLoader::AuditLoader(LoadUser& user, const NumberFormat& format) : AuditTables(format), user_(user) {}
 
@@ -34,7 +73,7 @@ void AuditLoader::report()
 void AuditLoader::loadfile(const std::string& fileName)
 {
     Mdata.clear();  // also when the file cannot be opened
-    load(OpenAuditfileDocument(fileName));
+    load(openDocument ? openDocument(fileName) : OpenAuditfileDocument(fileName));
 }
 
 void AuditLoader::feedFiscalYearAndPeriods(const IXMLAuditfile& root)
@@ -55,7 +94,8 @@ void AuditLoader::load(IXMLAuditfile&& document)
     {
         // The document is needed by the stages only: it is released before the data is shown, so
         // a big file's tree does not stay in memory while the user looks at the tables.
-        const IXMLAuditfile root = std::move(document);
+        IXMLAuditfile root = std::move(document);
+        const DocumentRelease release(root, releaseDocument);
         if (!user_.confirmLoad(confirmationText(root))) return;
         writeFixedDataOverview(root);
         // The checks ride on the stages' walks; they never throw, and their results are kept only

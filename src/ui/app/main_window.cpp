@@ -7,6 +7,13 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSettings>
+#include <QTimer>
+#include <exception>
+#include <mutex>
+#include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/common/error_message.h"
 #include "core/common/exception.h"
@@ -19,6 +26,41 @@ namespace {
 // Reports come for every item of a load, a million and more; the queue is pumped (and the bar
 // repainted) at most this often, and on a load's first report.
 constexpr qint64 kPumpIntervalMs = 30;
+// While the file is opened the bar sweeps this far every 40 ms: the parse tells no position.
+constexpr int kSweepStep = 2;
+
+// What the opener's thread hands over: the document, or the failure of its opening. Once the
+// window has given up waiting (Stop), the thread keeps nothing and frees the document itself.
+struct Opening {
+    std::mutex mutex;
+    bool givenUp = false;
+    bool done = false;
+    std::optional<IXMLAuditfile> document;
+    std::exception_ptr failure;
+    QEventLoop* waiting = nullptr;  // read and written on the user-interface thread only
+};
+
+// Frees a document on the calling thread and gives the freed heap back to the system.
+void dropHere(IXMLAuditfile document)
+{
+    { const IXMLAuditfile gone = std::move(document); }
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// The stages ask each long list for its number of items before they walk it; on a big file an
+// answer walks the whole list the first time (a journal's: a tenth of a second and more). Asked
+// here, on the opener's thread, the document keeps the answers for the stages.
+void indexLongLists(const IXMLAuditfile& root)
+{
+    const auto company = root.company();
+    company.generalLedger().ledgerAccount().count();
+    company.customersSuppliers().count();
+    company.openingBalance().obLine().count();
+    const auto journals = company.transactions().journal();
+    for (int i = 0, n = journals.count(); i < n; ++i) journals.item(i).transaction().count();
+}
 
 // The folder of the last file opened, as a URL (it carries the name's bytes, see file_name.h).
 const QString kFolderKey = QStringLiteral("open/folder");
@@ -78,6 +120,7 @@ TfmMainView::TfmMainView(TfmDataview& dataWindow, QWidget* parent) : QWidget(par
         box.setTextFormat(Qt::PlainText);
         box.exec();
     };
+    opener_.setMaxThreadCount(1);
     connect(Button1, &QPushButton::clicked, this, &TfmMainView::Button1Click);
     connect(bStop, &QPushButton::clicked, this, &TfmMainView::bStopClick);
     setAcceptDrops(true);
@@ -116,7 +159,12 @@ void TfmMainView::openFile(const QString& chosen)
     if (loading_) return;
     eFilename->setText(chosen);
     QSettings().setValue(kFolderKey, urlOfFileName(chosen).adjusted(QUrl::RemoveFilename).toString());
-    fmDataview_.core().OnProgress = [this](AuditLoader& sender) { HandelOnprogress(sender); };
+    fmDataview_.core().OnProgress = [this](AuditLoader& sender) {
+        if (firstReport_) releaseShownRows();  // the first report comes after the tables are emptied
+        HandelOnprogress(sender);
+    };
+    fmDataview_.core().openDocument = [this](const std::string& fileName) { return openOffTheUiThread(fileName); };
+    fmDataview_.core().releaseDocument = [this](IXMLAuditfile&& document) { releaseOffTheUiThread(std::move(document)); };
     setStopTag(0);
     cxProgressBar1->setVisible(true);
     bStop->setVisible(true);
@@ -171,6 +219,84 @@ void TfmMainView::HandelOnprogress(AuditLoader& sender)
 void TfmMainView::bStopClick()
 {
     setStopTag(1);
+    if (waitingForOpen_) waitingForOpen_->quit();
+}
+
+IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
+{
+    auto opening = std::make_shared<Opening>();
+    opener_.start([opening, fileName] {
+        std::optional<IXMLAuditfile> document;
+        std::exception_ptr failure;
+        try {
+            document.emplace(OpenAuditfileDocument(fileName));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        try {
+            if (document) indexLongLists(*document);
+        } catch (...) {
+            // A fault met here is met again by the stage that reads the list, which reports it.
+        }
+        bool kept = false;
+        {
+            const std::lock_guard lock(opening->mutex);
+            opening->done = true;
+            if (!opening->givenUp) {
+                kept = true;
+                opening->document = std::move(document);
+                opening->failure = failure;
+            }
+        }
+        if (!kept && document) dropHere(std::move(*document));  // nobody waits for it any more
+        QMetaObject::invokeMethod(qApp, [opening] {
+            if (opening->waiting) opening->waiting->quit();
+        }, Qt::QueuedConnection);
+    });
+
+    // Until the document is there, the bar says "loading" and sweeps; the window answers.
+    cxProgressBar1->setMaximum(100);
+    cxProgressBar1->setValue(0);
+    cxProgressBar1->setFormat("loading");
+    QTimer sweep;
+    connect(&sweep, &QTimer::timeout, this,
+            [this] { cxProgressBar1->setValue((cxProgressBar1->value() + kSweepStep) % (cxProgressBar1->maximum() + 1)); });
+    sweep.start(40);
+    QEventLoop loop;
+    opening->waiting = &loop;
+    waitingForOpen_ = &loop;
+    bool done;
+    {
+        const std::lock_guard lock(opening->mutex);
+        done = opening->done;
+    }
+    // Left when the opener is done (its call comes through this loop) or Stop is pressed.
+    if (!done && stopTag_ == 0) loop.exec();
+    opening->waiting = nullptr;
+    waitingForOpen_ = nullptr;
+
+    const std::lock_guard lock(opening->mutex);
+    if (stopTag_ == 1) {
+        // The parse may go on; what it makes is dropped on its thread. The load ends now.
+        opening->givenUp = true;
+        if (opening->document) releaseOffTheUiThread(std::move(*opening->document));
+        throw Exception("Gestopt door gebruiker!");
+    }
+    if (opening->failure) std::rethrow_exception(opening->failure);
+    return std::move(*opening->document);
+}
+
+void TfmMainView::releaseOffTheUiThread(IXMLAuditfile&& document)
+{
+    // Freeing a big file's tree takes a fraction of a second: done on the opener's thread.
+    opener_.start([document = std::make_shared<IXMLAuditfile>(std::move(document))] { dropHere(std::move(*document)); });
+}
+
+void TfmMainView::releaseShownRows()
+{
+    // Their snapshots would keep the previous load's rows until this load ends, on top of its own.
+    for (DataGrid* grid : {fmDataview_.cxGrid1, fmDataview_.cxGrid2, fmDataview_.cxGrid3})
+        grid->model().tableDataChanged(grid->model().table());
 }
 
 void TfmMainView::setStopTag(int tag)

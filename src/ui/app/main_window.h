@@ -5,10 +5,12 @@
 // on the window; the file dialog opens in the folder of the last file opened, also after a restart.
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QWidget>
 #include <functional>
 
@@ -53,6 +55,12 @@ protected:
 private:
     void showProgress(const AuditLoader& sender);
     void setStopTag(int tag);
+    // Opens the file on the opener's thread while this window goes on painting, its bar saying
+    // "loading" and moving; throws "Gestopt door gebruiker!" as soon as Stop is pressed.
+    IXMLAuditfile openOffTheUiThread(const std::string& fileName);
+    void releaseOffTheUiThread(IXMLAuditfile&& document);
+    // The grids let go of the previous load's rows once this load has emptied the tables.
+    void releaseShownRows();
 
     TfmDataview& fmDataview_;
     bool loading_ = false;
@@ -60,6 +68,10 @@ private:
     bool firstReport_ = true;
     int stopTag_ = 0;
     QElapsedTimer sincePump_;
+    QEventLoop* waitingForOpen_ = nullptr;  // while the window waits for the opener
+    // One thread: a parse given up by a Stop ends before the next one starts, so that two
+    // trees of a big file are never held at once. Waits for a parse still running when it goes.
+    QThreadPool opener_;
 };
 
 }  // namespace kavro

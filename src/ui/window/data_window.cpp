@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -127,6 +128,18 @@ void TfmDataview::layOutOverview()
     Label1->move(288, 13);
     Mdata->setGeometry(16, 32, 266, height);
     Memo1->setGeometry(288, 32, std::max(0, tsCheck->width() - 288 - 14), height);
+}
+
+void TfmDataview::keyPressEvent(QKeyEvent* event)
+{
+    // A dialog would take Esc as Cancel and close: the sorting, grouping and filters the user
+    // built would be gone, and the data with them until the file is loaded again. The window's
+    // close button closes it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfmDataview::loadfile(const QString& fileName)

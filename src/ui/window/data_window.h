@@ -54,6 +54,10 @@ public:
     // What Memo1 shows after a load: the audit checks, with a way from an example to its rows.
     ControlMemo* controlMemo;
 
+protected:
+    // Esc is for the popup or dialog that is open over the window: it never closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void FormCreate();
     QWidget* addTab(const char* name, const char* caption);

@@ -7,9 +7,15 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <gtest/gtest.h>
+
+#include "core/loader/answer_yes.h"
 
 #include "support/temp_file.h"
 #include "ui/app/main_window.h"
@@ -139,6 +145,102 @@ TEST(MainWindow, StopEndsTheLoadAndTheNextLoadStartsAfresh)
     EXPECT_EQ(d.errors.size(), 1u);
     EXPECT_EQ(d.shown, 1);
     EXPECT_EQ(d.main.cxProgressBar1->text(), "Controle periode ");  // the last report's text
+}
+
+// A named pipe as the file: its opening waits until the test writes the file into it, so the
+// parse is under way for as long as the test wants.
+class HeldBackFile {
+public:
+    HeldBackFile() : path_(testing::TempDir() + "/kavro_held_" + std::to_string(::getpid()) + ".xaf")
+    {
+        ::unlink(path_.c_str());
+        EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    }
+    ~HeldBackFile() { ::unlink(path_.c_str()); }
+    const std::string& path() const { return path_; }
+    // Lets the opening read `content` (it waits for the reader) and reach the end of the file.
+    void release(const std::string& content) const
+    {
+        const int fd = ::open(path_.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        ::close(fd);
+    }
+
+private:
+    std::string path_;
+};
+
+std::string fileContent(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(MainWindow, StopDuringTheParseEndsTheLoadAtOnceWithoutTheQuestion)
+{
+    Desktop d;
+    d.load(kExample);  // rows of an earlier load, which the stopped one must leave alone
+    ASSERT_EQ(d.shown, 1);
+    const HeldBackFile file;
+    bool answered = false;
+    int sweeps = 0, last = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The window answers while the file is opened: the bar says "loading" and moves.
+        EXPECT_EQ(d.main.cxProgressBar1->text(), "loading");
+        EXPECT_TRUE(d.main.cxProgressBar1->isVisible());
+        if (d.main.cxProgressBar1->value() != last) ++sweeps, last = d.main.cxProgressBar1->value();
+        if (sweeps == 3) {
+            answered = true;
+            d.main.bStop->click();
+        }
+    });
+    watch.start(50);
+    d.load(file.path());
+    watch.stop();
+    EXPECT_TRUE(answered);
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.errors[0], "Gestopt door gebruiker!");
+    EXPECT_EQ(d.confirmations.size(), 1u);  // only the earlier load's
+    EXPECT_EQ(d.shown, 1);
+    EXPECT_TRUE(d.data.core().Mdata.empty());
+    EXPECT_EQ(d.data.core().vtTransact.RecordCount(), 49);
+    EXPECT_FALSE(d.main.cxProgressBar1->isVisible());
+    EXPECT_FALSE(d.main.bStop->isVisible());
+    EXPECT_TRUE(d.main.Button1->isEnabled());
+
+    // The parse given up ends in the background; the next load runs as any other.
+    file.release(fileContent(kExample));
+    d.load(kExample);
+    EXPECT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.confirmations.size(), 2u);
+    EXPECT_EQ(d.shown, 2);
+    EXPECT_EQ(d.data.cxGrid3DBTableView1->model()->rowCount(), 49);
+}
+
+TEST(MainWindow, ALoadOpenedOffTheUiThreadFillsWhatTheHeadlessLoadFills)
+{
+    Desktop d;
+    d.load(kExample);
+    ASSERT_EQ(d.shown, 1);
+    AnswerYes yes;
+    AuditLoader headless(yes, NumberFormat{","});
+    headless.loadfile(kExample);
+    const AuditLoader& shown = d.data.core();
+    EXPECT_EQ(shown.Mdata, headless.Mdata);
+    EXPECT_EQ(shown.checkResults.size(), headless.checkResults.size());
+    for (const auto& [a, b] : {std::pair{&shown.vtLedgers, &headless.vtLedgers}, std::pair{&shown.vtDebCred, &headless.vtDebCred},
+                               std::pair{&shown.vtTransact, &headless.vtTransact}}) {
+        SCOPED_TRACE(a->name());
+        ASSERT_EQ(a->RecordCount(), b->RecordCount());
+        EXPECT_GT(a->RecordCount(), 0);
+        for (int row = 0; row < a->RecordCount(); ++row)
+            for (int field = 0; field < static_cast<int>(a->fields().size()); ++field)
+                ASSERT_EQ(a->asString(row, field), b->asString(row, field)) << row << " " << field;
+    }
+    // What the grids show is the tables' content, not a previous load's.
+    EXPECT_EQ(d.data.cxGrid3DBTableView1->model()->rowCount(), headless.vtTransact.RecordCount());
 }
 
 TEST(MainWindow, ClosingDuringALoadStopsItThenCloses)

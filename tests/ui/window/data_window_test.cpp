@@ -1,0 +1,35 @@
+// The data window on its own, offscreen.
+
+#include <QDialog>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ui/window/data_window.h"
+
+namespace kavro {
+namespace {
+
+TEST(DataWindow, EscClosesWhatIsOpenOverTheWindowButNeverTheWindow)
+{
+    TfmDataview data(NumberFormat{","});
+    data.show();
+    // Wherever the focus is: the window, a grid, the overview's memo.
+    for (QWidget* at : {static_cast<QWidget*>(&data), static_cast<QWidget*>(data.cxGrid3DBTableView1),
+                        static_cast<QWidget*>(data.Mdata)}) {
+        SCOPED_TRACE(at->objectName().toStdString());
+        QTest::keyClick(at, Qt::Key_Escape);
+        EXPECT_TRUE(data.isVisible());
+        EXPECT_EQ(data.result(), QDialog::Rejected);  // never ended
+    }
+    QDialog over(&data);
+    over.show();
+    QTest::keyClick(&over, Qt::Key_Escape);
+    EXPECT_FALSE(over.isVisible());
+    EXPECT_TRUE(data.isVisible());
+    // The window's close button still closes it.
+    data.close();
+    EXPECT_FALSE(data.isVisible());
+}
+
+}  // namespace
+}  // namespace kavro
