@@ -113,9 +113,7 @@ void GridRows::choose(const GridChoices& choices)
 
 void GridRows::sortBy(int column, bool ascending)
 {
-    GridChoices next = choices_;
-    next.sorts.emplace_back(column, ascending);
-    choose(next);
+    change([&](GridChoices& next) { next.sorts.emplace_back(column, ascending); });
 }
 
 void GridRows::applySort()
@@ -299,31 +297,25 @@ private:
 
 void GridRows::setFilter(int column, ColumnFilter filter)
 {
-    GridChoices next = choices_;
-    next.filters[column] = std::move(filter);
-    choose(next);
+    change([&](GridChoices& next) { next.filters[column] = std::move(filter); });
 }
 
 void GridRows::clearFilter(int column)
 {
-    GridChoices next = choices_;
-    next.filters.erase(column);
-    choose(next);
+    change([&](GridChoices& next) { next.filters.erase(column); });
 }
 
 void GridRows::clearFilters()
 {
-    GridChoices next = choices_;
-    next.filters.clear();
-    next.expression.reset();
-    choose(next);
+    change([&](GridChoices& next) {
+        next.filters.clear();
+        next.expression.reset();
+    });
 }
 
 void GridRows::setFilterExpression(std::optional<FilterNode> expression)
 {
-    GridChoices next = choices_;
-    next.expression = std::move(expression);
-    choose(next);
+    change([&](GridChoices& next) { next.expression = std::move(expression); });
 }
 
 void GridRows::applyFilters(bool sameRows)
@@ -344,16 +336,12 @@ void GridRows::applyFilters(bool sameRows)
 
 void GridRows::setGrouping(std::vector<int> columns)
 {
-    GridChoices next = choices_;
-    next.grouping = std::move(columns);
-    choose(next);
+    change([&](GridChoices& next) { next.grouping = std::move(columns); });
 }
 
 void GridRows::setGroupSums(std::vector<int> columns)
 {
-    GridChoices next = choices_;
-    next.groupSums = std::move(columns);
-    choose(next);
+    change([&](GridChoices& next) { next.groupSums = std::move(columns); });
 }
 
 void GridRows::applyGrouping(bool sameRows)
@@ -454,12 +442,12 @@ void GridRows::buildDisplay()
 void GridRows::setExpanded(std::size_t group, bool expand)
 {
     if (group >= groups_.size()) return;
-    GridChoices next = choices_;
-    if (expand)
-        next.expanded.insert(groups_[group].key);
-    else
-        next.expanded.erase(groups_[group].key);
-    choose(next);
+    change([&](GridChoices& next) {
+        if (expand)
+            next.expanded.insert(groups_[group].key);
+        else
+            next.expanded.erase(groups_[group].key);
+    });
 }
 
 int GridRows::displayRowOf(std::uint32_t tableRow) const

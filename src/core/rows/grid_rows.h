@@ -115,6 +115,14 @@ public:
     std::optional<std::int64_t> sum(int column) const;
 
 private:
+    // The present choices changed by `edit`, then brought about.
+    template <class Edit>
+    void change(Edit edit)
+    {
+        GridChoices next = choices_;
+        edit(next);
+        choose(next);
+    }
     void applySort();
     void applyChoices();
     // `sameRows`: only the order changed, so the totals stand.
