@@ -1,7 +1,7 @@
 // Times the export of the whole transactions table, medians of several runs: our XLSX writer, a
 // plain libxlsxwriter loop writing the same cells (the yardstick), and our CSV writer; the memory
-// each takes above the program's before it (peak RSS sampled every 5 ms); and a copy of 500,000
-// rows from the grid, offscreen.
+// each takes above the program's before it (peak RSS sampled every 5 ms); and the largest copy
+// the grid makes, offscreen.
 //
 //   export_bench FILE [RUNS] [OUTPUT_FOLDER] [xlsx|csv]     (the last: that export alone)
 
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     std::remove(plain.c_str());
     std::remove(csv.c_str());
 
-    // A copy of 500,000 rows through the grid, all columns.
+    // The largest copy the grid makes (kMaxCopyRows rows) through the grid, all columns.
     TableGridModel model(data.vtTransact);
     model.tableDataChanged(data.vtTransact);
     DataGrid grid(model, {});

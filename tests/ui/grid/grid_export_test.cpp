@@ -217,7 +217,7 @@ TEST(GridExport, ACopyOfTooManyRowsIsRefusedWithAPointerToTheExport)
     grid.copySelection(true);
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("500001 rows")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QString::number(kMaxCopyRows + 1) + " rows")) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("Export to Excel...")) << messages[0].toStdString();
 }
 
