@@ -222,12 +222,21 @@ void copyCells(const DataGrid& grid, bool withHeaders, const std::function<void(
     const TableGridModel& model = grid.model();
     const QHeaderView* header = grid.view()->horizontalHeader();
     std::vector<int> columns;
+    bool everyColumn = true;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        if (logical >= left && logical <= right && !grid.view()->isColumnHidden(logical)) columns.push_back(logical);
+        if (grid.view()->isColumnHidden(logical)) continue;
+        if (logical >= left && logical <= right)
+            columns.push_back(logical);
+        else
+            everyColumn = false;
     }
     // One range (a block, or everything) needs no test per cell.
     const bool whole = ranges.size() == 1;
+    // Whole rows of a grouped grid: the grouped columns (out of the header row) come first, as in
+    // an export, so that every data row says which group it is in.
+    const std::size_t groupedColumns = whole && everyColumn ? model.grid().grouping().size() : 0;
+    columns.insert(columns.begin(), model.grid().grouping().begin(), model.grid().grouping().begin() + static_cast<long>(groupedColumns));
     const TableSnapshot& rows = model.rows();
     std::string text;
     if (withHeaders) {
@@ -243,10 +252,10 @@ void copyCells(const DataGrid& grid, bool withHeaders, const std::function<void(
             if (c) text += '\t';
             const QModelIndex index = model.index(row, columns[c]);
             if (!whole && !selection->isSelected(index)) continue;
-            if (line.isGroup)
-                text += index.data().toString().toStdString();
-            else
+            if (!line.isGroup)
                 appendCellText(text, rows, static_cast<int>(line.index), columns[c]);
+            else if (c == 0)  // a group row: its caption once, as the view shows it
+                text += index.data().toString().toStdString();
         }
         text += '\n';
     }

@@ -64,6 +64,14 @@ void GridTableView::paintEvent(QPaintEvent* event)
     }
 }
 
+void GridTableView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // A sideways scroll moves the painted cells, but the group captions stay at the left edge:
+    // paint the whole view again, or the moved pixels would show captions smeared or cut.
+    if (dx != 0) viewport()->update();
+}
+
 bool GridTableView::toggleAtMark(const QPoint& point)
 {
     const int row = rowAt(point.y());

@@ -119,7 +119,7 @@ void ControlMemo::selectTableRows(int first, int count, bool filtersCleared)
     const QModelIndex at = model.index(current, std::max(0, view.currentIndex().column()));
     view.selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
     view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    view.scrollTo(at);
+    view.scrollTo(at, QAbstractItemView::PositionAtCenter);
     view.setFocus();
 }
 

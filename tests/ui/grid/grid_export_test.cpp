@@ -162,6 +162,30 @@ TEST(GridExport, CtrlShiftCCopiesWithTheCaptionsAndCtrlCWithout)
     EXPECT_EQ(QApplication::clipboard()->text(), "8000\t2\n0100\t3\n");
 }
 
+TEST(GridExport, ACopyOfWholeGroupedRowsNamesTheGroupOfEachRow)
+{
+    Fixture f;
+    f.arrangeTheView();
+    for (int row = f.model.rowCount() - 1; row >= 0; --row) f.model.setExpanded(row, true);
+    f.grid.view()->selectAll();
+    f.grid.copySelection(true);
+    const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 2 + 4);  // the captions, two groups, four rows with a debit
+    const QStringList header = lines[0].split('\t');
+    EXPECT_EQ(header.first(), "PeriodNumber");
+    for (const QString& line : lines.mid(1)) {
+        const QStringList cells = line.split('\t');
+        ASSERT_EQ(cells.size(), header.size()) << line.toStdString();
+        if (f.model.grid().display(static_cast<int>(lines.indexOf(line)) - 1).isGroup) {
+            // A group row: its caption once, the other cells empty.
+            EXPECT_TRUE(cells[0].contains("PeriodNumber")) << line.toStdString();
+            EXPECT_EQ(cells.mid(1).join(""), "") << line.toStdString();
+        } else {
+            EXPECT_TRUE(cells[0] == "1" || cells[0] == "2") << line.toStdString();
+        }
+    }
+}
+
 TEST(GridExport, CtrlEAsksForAnExcelFileInTheFolderOfTheLastExport)
 {
     Fixture f;
