@@ -13,29 +13,37 @@ std::string_view trimmed(std::string_view text)
 
 std::optional<std::int64_t> parseExactAmount(std::string_view text)
 {
-    std::string_view s = trimmed(text);
-    const bool negative = !s.empty() && s.front() == '-';
-    if (negative) s.remove_prefix(1);
-    const std::size_t point = s.find('.');
-    const std::string_view whole = s.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
-    if (whole.empty() || !std::all_of(whole.begin(), whole.end(), isDigit)) return std::nullopt;
-    if (point != std::string_view::npos && (fraction.empty() || !std::all_of(fraction.begin(), fraction.end(), isDigit)))
-        return std::nullopt;
-
+    // One pass over the characters: this runs for every line of a file.
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && isBlank(*p)) ++p;
+    while (end > p && isBlank(end[-1])) --end;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
     std::int64_t value = 0;
-    for (const char c : whole)
-        if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, c - '0', &value)) return std::nullopt;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const int digit = i < fraction.size() ? fraction[i] - '0' : 0;
-        if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, digit, &value)) return std::nullopt;
+    const auto append = [&value](int digit) {
+        return !__builtin_mul_overflow(value, 10, &value) && !__builtin_add_overflow(value, digit, &value);
+    };
+    const char* const whole = p;
+    for (; p < end && isDigit(*p); ++p)
+        if (!append(*p - '0')) return std::nullopt;
+    if (p == whole) return std::nullopt;
+    int decimals = 0;
+    const char* rest = p;  // the decimals beyond the fourth
+    if (p < end) {
+        if (*p++ != '.' || p == end) return std::nullopt;
+        for (; p < end && isDigit(*p) && decimals < 4; ++p, ++decimals)
+            if (!append(*p - '0')) return std::nullopt;
+        rest = p;
+        while (p < end && isDigit(*p)) ++p;
+        if (p != end) return std::nullopt;
     }
+    for (; decimals < 4; ++decimals)
+        if (!append(0)) return std::nullopt;
     // Beyond four decimals: half to even on the ten-thousandths.
-    if (fraction.size() > 4) {
-        const std::string_view rest = fraction.substr(4);
-        const bool aboveHalf = rest.front() > '5' ||
-                               (rest.front() == '5' && rest.find_first_not_of('0', 1) != std::string_view::npos);
-        const bool half = rest.front() == '5' && !aboveHalf;
+    if (rest < end) {
+        const bool aboveHalf = *rest > '5' || (*rest == '5' && std::any_of(rest + 1, end, [](char c) { return c != '0'; }));
+        const bool half = *rest == '5' && !aboveHalf;
         if ((aboveHalf || (half && value % 2 == 1)) && __builtin_add_overflow(value, 1, &value)) return std::nullopt;
     }
     return negative ? -value : value;
