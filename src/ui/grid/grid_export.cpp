@@ -218,25 +218,19 @@ void copyCells(const DataGrid& grid, bool withHeaders, const std::function<void(
         return;
     }
     const BusyCursor busy(bottom - top + 1 >= kBusyRows);
-    // Columns in the order the user sees them; unselected cells in the block stay empty.
+    // Columns in the order the user sees them; unselected cells in the block stay empty. Whole
+    // rows of every shown column are copied with the columns of an export, the grouped ones first,
+    // so that every data row says which group it is in.
     const TableGridModel& model = grid.model();
-    const QHeaderView* header = grid.view()->horizontalHeader();
-    std::vector<int> columns;
-    bool everyColumn = true;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (grid.view()->isColumnHidden(logical)) continue;
-        if (logical >= left && logical <= right)
-            columns.push_back(logical);
-        else
-            everyColumn = false;
-    }
     // One range (a block, or everything) needs no test per cell.
     const bool whole = ranges.size() == 1;
-    // Whole rows of a grouped grid: the grouped columns (out of the header row) come first, as in
-    // an export, so that every data row says which group it is in.
-    const std::size_t groupedColumns = whole && everyColumn ? model.grid().grouping().size() : 0;
-    columns.insert(columns.begin(), model.grid().grouping().begin(), model.grid().grouping().begin() + static_cast<long>(groupedColumns));
+    std::vector<int> columns = exportedColumns(grid);
+    const auto grouped = static_cast<long>(model.grid().grouping().size());
+    const auto outside = [left, right](int column) { return column < left || column > right; };
+    if (!whole || std::any_of(columns.begin() + grouped, columns.end(), outside)) {
+        columns.erase(columns.begin(), columns.begin() + grouped);
+        columns.erase(std::remove_if(columns.begin(), columns.end(), outside), columns.end());
+    }
     const TableSnapshot& rows = model.rows();
     std::string text;
     if (withHeaders) {
