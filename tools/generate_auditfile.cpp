@@ -249,7 +249,6 @@ struct Settings {
     std::uint64_t transactions = 0;
     std::uint64_t targetBytes = 0;
     std::string output;
-    bool inject = false;
     std::uint64_t findings = 0;  // of each kind
 };
 
@@ -665,7 +664,7 @@ int main(int argc, char** argv)
         else if (arg == "--transactions") s.transactions = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--size") s.targetBytes = parseSize(argv[++i]);
         else if (arg == "--output") s.output = argv[++i];
-        else if (arg == "--inject-findings") s.inject = true, s.findings = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--inject-findings") s.findings = std::strtoull(argv[++i], nullptr, 10);
         else return usage();
     }
     if (!s.transactions && !s.targetBytes) return usage();

@@ -52,7 +52,7 @@ QJsonObject checkObject(const CheckResult& r)
     }
     if (r.count) o.insert("count", count(*r.count));
     if (r.distinct) o.insert("distinct", count(*r.distinct));
-    if (r.hasExamples) {
+    if (r.count) {  // a counted check gives examples, also none
         QJsonArray examples;
         for (const CheckExample& e : r.examples) examples.append(example(e));
         o.insert("examples", examples);

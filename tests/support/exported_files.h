@@ -15,15 +15,11 @@
 
 #include <pugixml.hpp>
 
+#include "support/temp_file.h"
+
 namespace kavro::test {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-inline std::string fileContent(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The records of a CSV text whose lines end in `lineEnd`; fields in quotes may hold anything.
 inline Rows parseCsv(const std::string& text, char separator, const std::string& lineEnd = "\r\n")

@@ -147,7 +147,6 @@ void AuditChecks::onJournal(OptionalText jrnID)
     closeTransaction();
     jrnID_ = textOf(jrnID);
     risingNumbers_.clear();
-    otherNumbers_.clear();
     otherNumberTexts_.clear();
 }
 
@@ -160,41 +159,39 @@ bool AuditChecks::isRepeatedNumber(std::string_view nr)
             return false;
         }
         if (std::binary_search(risingNumbers_.begin(), risingNumbers_.end(), *n)) return true;
-        return !otherNumbers_.insert(*n);
     }
     return !otherNumberTexts_.insert(nr).second;
 }
 
-void AuditChecks::onTransaction(OptionalText nr, OptionalText trDt, OptionalText periodNumber, std::uint32_t firstRow)
+void AuditChecks::onTransaction(OptionalText nr, OptionalText trDt, OptionalText periodNumber, std::uint32_t firstRow,
+                                std::uint32_t lineCount)
 {
     closeTransaction();
     inTransaction_ = true;
     trNr_ = textOf(nr);
     trDebit_ = {};
     trCredit_ = {};
-    ++trSerial_;
-    trFirstRow_ = firstRow;
+    trRows_ = {firstRow, lineCount};
     trLines_ = 0;
-    const RowSpan rows{firstRow, 0};
 
     if (yearStart_ && yearEnd_) {
         const auto date = parseIsoDate(textOf(trDt));
         if (!date || *date < *yearStart_ || *date > *yearEnd_)
-            if (datesOutside_++ < kExamples) dateExamples_.push_back({jrnID_, trNr_, textOf(trDt), rows, trSerial_});
+            if (datesOutside_++ < kExamples) dateExamples_.push_back({jrnID_, trNr_, textOf(trDt), trRows_});
     }
     if (anyPeriod_) {
         const auto n = parseWholeNumber(periodNumber);
         const bool known = n && std::binary_search(periods_.begin(), periods_.end(), *n);
-        if (!known && unknownPeriods_++ < kExamples) periodExamples_.push_back({jrnID_, trNr_, textOf(periodNumber), rows, trSerial_});
+        if (!known && unknownPeriods_++ < kExamples) periodExamples_.push_back({jrnID_, trNr_, textOf(periodNumber), trRows_});
     }
-    if (isRepeatedNumber(trNr_) && duplicates_++ < kExamples) duplicateExamples_.push_back({jrnID_, trNr_, {}, rows, trSerial_});
+    if (isRepeatedNumber(trNr_) && duplicates_++ < kExamples) duplicateExamples_.push_back({jrnID_, trNr_, {}, trRows_});
 }
 
 void AuditChecks::onTransactionLine(OptionalText nr, OptionalText accID, OptionalText amnt, OptionalText amntTp,
                                     OptionalText custSupID)
 {
     inTransaction_ = true;
-    const LineReading line = readLine(transactions_, amnt, amntTp, false, nr, {trFirstRow_ + trLines_, 1});
+    const LineReading line = readLine(transactions_, amnt, amntTp, false, nr, {trRows_.first + trLines_, 1});
     ++trLines_;
     if (line.valid) (line.debit ? trDebit_ : trCredit_).add(line.amount);
 
@@ -216,12 +213,8 @@ void AuditChecks::closeTransaction()
     if (!inTransaction_) return;
     inTransaction_ = false;
     const bool balanced = !trDebit_.overflow && !trCredit_.overflow && trDebit_.value == trCredit_.value;
-    const RowSpan rows{trFirstRow_, trLines_};
     if (!balanced && unbalancedCount_++ < kExamples)
-        unbalancedExamples_.push_back({jrnID_, trNr_, trDebit_, trCredit_, rows});
-    // The examples this transaction gave are the last of their lists.
-    for (auto* examples : {&dateExamples_, &periodExamples_, &duplicateExamples_})
-        if (!examples->empty() && examples->back().transaction == trSerial_) examples->back().rows = rows;
+        unbalancedExamples_.push_back({jrnID_, trNr_, trDebit_, trCredit_, trRows_});
 }
 
 namespace {
@@ -268,7 +261,6 @@ CheckResult counted(CheckId id, std::uint64_t count)
     CheckResult r = resultOf(id);
     r.status = count ? CheckStatus::Finding : CheckStatus::Ok;
     r.count = count;
-    r.hasExamples = true;
     return r;
 }
 

@@ -18,7 +18,7 @@
 //   loadJournals, when company/transactions exists:
 //                                         onTransactions(linesCount, totalDebit, totalCredit) once,
 //                                         onJournal(jrnID) per journal,
-//                                         onTransaction(nr, trDt, periodNumber, firstRow) per transaction, also
+//                                         onTransaction(nr, trDt, periodNumber, firstRow, lineCount) per transaction, also
 //                                         for one without lines, before its lines,
 //                                         onTransactionLine(nr, accID, amnt, amntTp, custSupID) per trLine
 //   loadfile, after checkPeriods, while the document is still open:
@@ -29,7 +29,8 @@
 // decided at finish(). After a stopped or failed load, drop the AuditChecks without finish().
 //
 // `row` and `firstRow` are the number of rows vtTransact has stored before the line (the
-// transaction's first line): the examples tell where their lines went (RowSpan).
+// transaction's first line), `lineCount` the transaction's number of lines: the examples tell
+// where their lines went (RowSpan).
 // Lifetime: until finish() the unit keeps string_views into the texts it was given (IDs, example
 // texts), so finish() must run while the document lives; the results own all their texts.
 
@@ -77,7 +78,8 @@ public:
                               std::uint32_t row = 0);
     void onTransactions(OptionalText linesCount, OptionalText totalDebit, OptionalText totalCredit);
     void onJournal(OptionalText jrnID);
-    void onTransaction(OptionalText nr, OptionalText trDt, OptionalText periodNumber, std::uint32_t firstRow = 0);
+    void onTransaction(OptionalText nr, OptionalText trDt, OptionalText periodNumber, std::uint32_t firstRow = 0,
+                       std::uint32_t lineCount = 0);
     void onTransactionLine(OptionalText nr, OptionalText accID, OptionalText amnt, OptionalText amntTp,
                            OptionalText custSupID);
 
@@ -113,11 +115,9 @@ private:
 
     // Limits of the examples kept while feeding; the first ten in document order.
     static constexpr std::size_t kExamples = 10;
-    // A transaction's example; its row count is known when the transaction closes.
     struct TextExample {
         std::string_view jrnID, nr, text;
         RowSpan rows;
-        std::uint64_t transaction;  // the transaction's serial number
     };
     struct InvalidLine {
         bool openingBalance;
@@ -147,13 +147,13 @@ private:
     bool inTransaction_ = false;
     std::string_view trNr_;
     Sum trDebit_, trCredit_;
-    std::uint64_t trSerial_ = 0;
-    std::uint32_t trFirstRow_ = 0, trLines_ = 0;
+    RowSpan trRows_;             // where the transaction's lines go
+    std::uint32_t trLines_ = 0;  // its lines fed so far
 
     // Transaction numbers of the current journal: increasing plain whole numbers (the usual case)
-    // in a sorted vector, the rest in sets; no hashing while the numbers rise.
+    // in a sorted vector, the rest as texts in a set (plain numbers are equal exactly when their
+    // texts are); no hashing while the numbers rise.
     std::vector<std::uint64_t> risingNumbers_;
-    NumberSet otherNumbers_;
     IdSet otherNumberTexts_;
 
     std::uint64_t unbalancedCount_ = 0, datesOutside_ = 0, unknownPeriods_ = 0, duplicates_ = 0, invalidLines_ = 0;

@@ -74,7 +74,6 @@ struct CheckResult {
     std::optional<std::uint64_t> distinct;
     std::vector<CheckExample> examples;
     std::vector<RowSpan> exampleRows;  // one per example
-    bool hasExamples = false;  // whether the check gives examples at all (also when there are none)
 };
 
 // A line of the control text, and which result and example it shows (-1 for none).

@@ -51,36 +51,4 @@ void IdSet::clear()
     hashes_.clear();
 }
 
-bool NumberSet::insert(std::uint64_t n)
-{
-    if (2 * (size_ + 1) > values_.size()) grow();
-    const std::size_t mask = values_.size() - 1;
-    std::size_t i = hashNumber(n) & mask;
-    for (; used_[i]; i = (i + 1) & mask)
-        if (values_[i] == n) return false;
-    used_[i] = true;
-    values_[i] = n;
-    ++size_;
-    return true;
-}
-
-void NumberSet::grow()
-{
-    std::vector<std::uint64_t> values;
-    for (std::size_t i = 0; i < values_.size(); ++i)
-        if (used_[i]) values.push_back(values_[i]);
-    const std::size_t size = values_.empty() ? 64 : 2 * values_.size();
-    values_.assign(size, 0);
-    used_.assign(size, false);
-    size_ = 0;
-    for (const std::uint64_t n : values) insert(n);
-}
-
-void NumberSet::clear()
-{
-    values_.clear();
-    used_.clear();
-    size_ = 0;
-}
-
 }  // namespace kavro

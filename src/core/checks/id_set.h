@@ -17,13 +17,6 @@ inline std::uint64_t hashId(std::string_view text)
     return h ^ (h >> 29);
 }
 
-inline std::uint64_t hashNumber(std::uint64_t n)
-{
-    n = (n ^ (n >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    n = (n ^ (n >> 27)) * 0x94D049BB133111EBULL;
-    return n ^ (n >> 31);
-}
-
 // A set of texts; the index of an inserted text is its order of first insertion.
 class IdSet {
 public:
@@ -61,20 +54,6 @@ public:
 private:
     IdSet ids_;
     std::vector<std::uint64_t> counts_;
-};
-
-// A set of whole numbers.
-class NumberSet {
-public:
-    // Inserts `n`; false when it was there already.
-    bool insert(std::uint64_t n);
-    void clear();
-
-private:
-    void grow();
-    std::vector<std::uint64_t> values_;
-    std::vector<bool> used_;
-    std::size_t size_ = 0;
 };
 
 }  // namespace kavro

@@ -6,6 +6,7 @@
 #include <optional>
 #include <xlsxwriter.h>
 
+#include "core/common/exact_sum.h"
 #include "core/export/csv_writer.h"
 #include "core/export/target_file.h"
 #include "core/table/number_format.h"
@@ -26,7 +27,7 @@ struct Totals {
         for (std::size_t t = 0; t < view.totals.size(); ++t) {
             const ExportTotal& total = view.totals[t];
             if (total.kind != ExportTotal::Kind::Sum || view.rows.isNull(row, total.field)) continue;
-            sums[t] = sums[t].value_or(0) + toCurrency(view.rows.floating(row, total.field));
+            sums[t] = addExact(sums[t].value_or(0), toCurrency(view.rows.floating(row, total.field)));
         }
     }
     const ExportView& view;

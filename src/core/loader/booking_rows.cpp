@@ -114,7 +114,7 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
             const auto tr = transaction.childTexts(kTransactionTags);
             const std::optional<std::uint32_t> period = signedFieldValue(tr.tryAt(kTrPeriodNumber));
             checks_->onTransaction(tr.tryAt(kTrNr), tr.tryAt(kTrDt), tr.tryAt(kTrPeriodNumber),
-                                   static_cast<std::uint32_t>(vtTransact.RecordCount()));
+                                   static_cast<std::uint32_t>(vtTransact.RecordCount()), static_cast<std::uint32_t>(lineCount));
             for (int k = 0; k < lineCount; ++k) {
                 if (!journalNamed) {
                     StypeLoad = "Journaal " + std::string(journal.desc());

@@ -70,11 +70,6 @@ bool CompiledCondition::holds(const TableSnapshot& rows, int row) const
     }
 }
 
-bool conditionHolds(const TableSnapshot& rows, int row, int column, const FilterCondition& c)
-{
-    return CompiledCondition(rows, column, c).holds(rows, row);
-}
-
 FilterNode FilterNode::fromColumnFilter(int column, const ColumnFilter& filter)
 {
     using Op = FilterCondition::Op;

@@ -69,8 +69,6 @@ inline bool isBlank(const TableSnapshot& rows, int row, int column)
            (rows.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text && rows.text(row, column).empty());
 }
 
-bool conditionHolds(const TableSnapshot& rows, int row, int column, const FilterCondition& condition);
-
 // A condition made ready for many rows of a column: its value is read once as the column's kind,
 // so a number column parses it once (a value that is no number compares with no cell).
 class CompiledCondition {

@@ -366,7 +366,7 @@ void GridRows::applyGrouping(bool sameRows)
         double number = 0;
     };
     std::vector<Previous> previous;
-    for (int column : levels) previous.push_back({rows_.fields()[static_cast<std::size_t>(column)].kind});
+    for (int column : levels) previous.push_back({rows_.fields()[static_cast<std::size_t>(column)].kind, false, {}, 0});
     for (std::size_t i = 0; i < n; ++i) {
         const int row = static_cast<int>(visible_[i]);
         bool changed = i == 0;  // a change at a level starts a group at every level below it

@@ -111,10 +111,8 @@ ExportView GridExport::currentView() const
 {
     const TableGridModel& model = grid_.model();
     ExportView view{model.rows(), model.grid().visibleRows(), {}, {}};
-    for (int column : exportedColumns(grid_)) {
-        const FieldDef& field = view.rows.fields()[static_cast<std::size_t>(column)];
-        view.columns.push_back({column, model.headerData(column, Qt::Horizontal).toString().toStdString(), cellKindOf(field)});
-    }
+    const std::vector<ExportColumn> all = allColumns(view.rows);
+    for (int column : exportedColumns(grid_)) view.columns.push_back(all[static_cast<std::size_t>(column)]);
     // The footer's summaries, each under its column if that is exported.
     if (const auto* footer = grid_.findChild<SummaryFooter*>()) {
         for (const ColumnSummary& s : footer->items()) {
@@ -158,7 +156,7 @@ bool GridExport::exportTo(const QString& path, Format format)
     QThread* worker = QThread::create([&] {
         try {
             const NumberFormat& numbers = view.rows.numberFormat();
-            result = format == Format::Excel ? writeXlsx(view, target, xlsxOptions, progress) : writeCsv(view, target, numbers, progress);
+            result = format == Format::Excel ? writeXlsx(view, target, XlsxOptions{}, progress) : writeCsv(view, target, numbers, progress);
         } catch (const ExportError& e) {
             failure = QString::fromStdString(e.what());
         } catch (const std::bad_alloc&) {

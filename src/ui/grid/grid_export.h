@@ -34,7 +34,6 @@ public:
     ExportView currentView() const;
     // Copy, Copy with headers, Export to Excel..., Export to CSV...
     void addActions(QMenu& menu) const;
-    QAction* copyWithHeadersAction() const { return copyWithHeaders_; }
 
     // Asks for the file (in the folder of the last export), then exports.
     void exportView(Format format);
@@ -46,7 +45,6 @@ public:
     std::function<void(const QString& message)> showMessage;
     // Cancels an export at its first report of this many rows written, as Cancel would (for tests).
     std::optional<std::size_t> cancelAtRows;
-    XlsxOptions xlsxOptions;
 
 private:
     DataGrid& grid_;

@@ -92,8 +92,10 @@ void ControlMemo::selectTableRows(int first, int count, bool filtersCleared)
     };
     if (model.busy()) return again(filtersCleared);
     const GridRows& grid = model.grid();
+    std::vector<int> lines;  // where the rows show
     for (int row = first; row < first + count; ++row) {
         const int line = grid.displayRowOf(static_cast<std::uint32_t>(row));
+        lines.push_back(line);
         if (line < 0) return;
         const DisplayRow shown = grid.display(line);
         if (shown.isGroup) {
@@ -110,8 +112,7 @@ void ControlMemo::selectTableRows(int first, int count, bool filtersCleared)
     }
     QItemSelection selection;
     int current = -1;
-    for (int row = first; row < first + count; ++row) {
-        const int line = grid.displayRowOf(static_cast<std::uint32_t>(row));
+    for (const int line : lines) {
         selection.select(model.index(line, 0), model.index(line, model.columnCount() - 1));
         current = current < 0 ? line : std::min(current, line);
     }

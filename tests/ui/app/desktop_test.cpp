@@ -171,12 +171,6 @@ private:
     std::string path_;
 };
 
-std::string fileContent(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(MainWindow, StopDuringTheParseEndsTheLoadAtOnceWithoutTheQuestion)
 {
     Desktop d;
@@ -211,7 +205,7 @@ TEST(MainWindow, StopDuringTheParseEndsTheLoadAtOnceWithoutTheQuestion)
     EXPECT_TRUE(d.main.Button1->isEnabled());
 
     // The parse given up ends in the background; the next load runs as any other.
-    file.release(fileContent(kExample));
+    file.release(test::fileContent(kExample));
     d.load(kExample);
     EXPECT_EQ(d.errors.size(), 1u);
     EXPECT_EQ(d.confirmations.size(), 2u);
