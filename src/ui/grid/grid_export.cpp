@@ -247,7 +247,7 @@ void copyCells(const DataGrid& grid, bool withHeaders, const std::function<void(
             if (!line.isGroup)
                 appendCellText(text, rows, static_cast<int>(line.index), columns[c]);
             else if (c == 0)  // a group row: its caption once, as the view shows it
-                text += index.data().toString().toStdString();
+                text += model.index(row, 0).data().toString().toStdString();
         }
         text += '\n';
     }

@@ -83,6 +83,8 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const
     if (role == kIsGroupRole) return row.isGroup;
     if (role != Qt::DisplayRole && !(row.isGroup && role == Qt::ToolTipRole)) return {};
     if (row.isGroup) {
+        // The view draws a group row's caption once, over all its cells (the tooltip serves all).
+        if (role == Qt::DisplayRole && index.column() != 0) return {};
         // Indented by level, with a mark that tells whether the group is open.
         const RowGroup& group = grid.groups()[row.index];
         return QString(group.level * 4, ' ') + (grid.expanded(group) ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + groupText(group);
