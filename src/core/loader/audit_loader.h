@@ -16,6 +16,10 @@
 
 namespace kavro {
 
+// Frees a document on the calling thread and gives the freed heap back to the system: a big
+// file's tree is gigabytes the program would otherwise keep.
+void dropDocument(IXMLAuditfile&& document);
+
 class AuditLoader : public AuditTables {
 public:
     explicit AuditLoader(LoadUser& user, const NumberFormat& format = {});

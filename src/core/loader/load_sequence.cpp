@@ -34,10 +34,7 @@ public:
                 // Not handed over (no memory for it): dropped here instead.
             }
         }
-        { const IXMLAuditfile gone = std::move(document_); }
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
+        dropDocument(std::move(document_));
     }
 
 private:
@@ -46,6 +43,14 @@ private:
 };
 
 }  // namespace
+
+void dropDocument(IXMLAuditfile&& document)
+{
+    { const IXMLAuditfile gone = std::move(document); }
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 AuditLoader::AuditLoader(LoadUser& user, const NumberFormat& format) : AuditTables(format), user_(user) {}
 

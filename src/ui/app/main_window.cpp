@@ -11,9 +11,6 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "core/common/error_message.h"
 #include "core/common/exception.h"
@@ -39,15 +36,6 @@ struct Opening {
     std::exception_ptr failure;
     QEventLoop* waiting = nullptr;  // read and written on the user-interface thread only
 };
-
-// Frees a document on the calling thread and gives the freed heap back to the system.
-void dropHere(IXMLAuditfile document)
-{
-    { const IXMLAuditfile gone = std::move(document); }
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 // The stages ask each long list for its number of items before they walk it; on a big file an
 // answer walks the whole list the first time (a journal's: a tenth of a second and more). Asked
@@ -248,7 +236,7 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
                 opening->failure = failure;
             }
         }
-        if (!kept && document) dropHere(std::move(*document));  // nobody waits for it any more
+        if (!kept && document) dropDocument(std::move(*document));  // nobody waits for it any more
         QMetaObject::invokeMethod(qApp, [opening] {
             if (opening->waiting) opening->waiting->quit();
         }, Qt::QueuedConnection);
@@ -289,7 +277,7 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
 void TfmMainView::releaseOffTheUiThread(IXMLAuditfile&& document)
 {
     // Freeing a big file's tree takes a fraction of a second: done on the opener's thread.
-    opener_.start([document = std::make_shared<IXMLAuditfile>(std::move(document))] { dropHere(std::move(*document)); });
+    opener_.start([document = std::make_shared<IXMLAuditfile>(std::move(document))] { dropDocument(std::move(*document)); });
 }
 
 void TfmMainView::releaseShownRows()
