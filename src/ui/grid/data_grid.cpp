@@ -50,6 +50,11 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     header->setHighlightSections(false);
     header->setSortIndicatorShown(false);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A header press sorts (on release), never selects its column: that would move the current
+    // row to the top of the view, and the user's place is kept across a sort.
+    // (The table view is the only listener to these two signals.)
+    QObject::disconnect(header, &QHeaderView::sectionPressed, nullptr, nullptr);
+    QObject::disconnect(header, &QHeaderView::sectionEntered, nullptr, nullptr);
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this, header](const QPoint& p) { openFilterDropDown(header->logicalIndexAt(p), header->mapToGlobal(p)); });

@@ -413,6 +413,20 @@ TEST(Grid, TheCurrentRowStaysPutAcrossSortFilterAndGrouping)
     EXPECT_EQ(view->currentIndex().row(), 0);
 }
 
+TEST(Grid, AClickOnAHeaderSortsWithoutMovingTheCurrentRow)
+{
+    // A header press would select its column, which makes the view's top row the current one.
+    Fixture f;
+    auto* view = f.grid.view();
+    view->setCurrentIndex(f.model.index(3, f.t.vtTransactAmtD.index()));  // Nr 4
+    QHeaderView* header = view->horizontalHeader();
+    const int column = f.t.vtTransactAccID.index();
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 3, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    ASSERT_EQ(f.model.grid().sortColumn(), column);
+    EXPECT_EQ(f.currentNr(), "4");
+}
+
 TEST(Grid, ADragFromAHeaderOutOfItsRowDoesNotSort)
 {
     Fixture f;
