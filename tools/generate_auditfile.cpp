@@ -10,7 +10,14 @@
 // declared counts and totals of the transactions and the opening balance are N (cents) too high.
 // Without it (or with N = 0) every check is ok on the file.
 //
-//   generate_auditfile [--seed N] (--transactions N | --size 100M|2G|BYTES) [--inject-findings N] [--output FILE]
+// --all-line-children gives every journal line every optional child a line can have, in their
+// order (recRef, matchKeyID, custSupID of a known relation, invRef, orderRef, receivingDocRef,
+// shipDocRef, costID, prodID, projID, artGrpID, qntityID and qntity, one vat with one of the file's
+// VAT codes, one currency), where by default only some lines carry some of them: the heaviest lines
+// a file can have. The checks find the same as without it; --size gives fewer transactions.
+//
+//   generate_auditfile [--seed N] (--transactions N | --size 100M|2G|BYTES) [--inject-findings N]
+//                      [--all-line-children] [--output FILE]
 
 #include <cinttypes>
 #include <cstdint>
@@ -250,6 +257,7 @@ struct Settings {
     std::uint64_t targetBytes = 0;
     std::string output;
     std::uint64_t findings = 0;  // of each kind
+    bool allLineChildren = false;  // every optional child on every journal line
 };
 
 class Generator {
@@ -586,6 +594,8 @@ private:
             x.text("sourceID", r.pick(kFirstNames));
             int nr = 1;
             for (const Line& l : lines) {
+                const bool all = settings_.allLineChildren;
+                const std::string lineNr = std::to_string(nr);
                 x.open("trLine");
                 x.number("nr", static_cast<std::uint64_t>(nr++));
                 x.text("accID", l.account);
@@ -594,29 +604,46 @@ private:
                 x.text("desc", desc);
                 x.text("amnt", l.invalidAmount ? l.invalidAmount : money(l.cents));
                 x.text("amntTp", l.invalidType ? l.invalidType : l.debit ? "D" : "C");
-                const bool withRelation = journal.type[0] == 'S' || journal.type[0] == 'P';
+                if (all) {
+                    x.text("recRef", ref + "/" + lineNr);
+                    x.text("matchKeyID", "MK" + std::to_string(number));
+                }
+                const bool withRelation = all || journal.type[0] == 'S' || journal.type[0] == 'P';
                 if (unknownRelation && &l == &lines.front())
                     x.text("custSupID", unknownRelation);
                 else if (withRelation)
                     x.text("custSupID", rel.id);
                 if (withRelation) x.text("invRef", ref);
-                if (r.chance(20)) x.text("costID", "KP" + std::to_string(100 + r.below(20)));
-                if (r.chance(5)) {
+                if (all) {
+                    x.text("orderRef", "ORD" + std::to_string(number));
+                    x.text("receivingDocRef", "ONTV" + std::to_string(number));
+                    x.text("shipDocRef", "VERZ" + std::to_string(number));
+                }
+                if (all || r.chance(20)) x.text("costID", "KP" + std::to_string(100 + r.below(20)));
+                if (all) {
+                    x.text("prodID", "ART" + std::to_string(10000 + r.below(5000)));
+                    x.text("projID", "PRJ2025-" + twoDigits(static_cast<int>(1 + r.below(40))));
+                    x.text("artGrpID", "AG" + twoDigits(static_cast<int>(1 + r.below(12))));
+                }
+                if (all || r.chance(5)) {
                     x.text("qntityID", "ST");
                     x.number("qntity", 1 + r.below(500));
                 }
-                if (l.vatPercent >= 0) {
+                // A line without VAT gets the file's no-VAT code when every child is wanted.
+                if (l.vatPercent >= 0 || all) {
+                    const int percent = std::max(l.vatPercent, 0);
                     x.open("vat");
-                    x.text("vatID", l.vatPercent == 21 ? "H" : l.vatPercent == 9 ? "L" : "0");
-                    x.text("vatPerc", std::to_string(l.vatPercent) + ".00");
-                    x.text("vatAmnt", money(l.cents * l.vatPercent / 100));
+                    x.text("vatID", percent == 21 ? "H" : percent == 9 ? "L" : "0");
+                    x.text("vatPerc", std::to_string(percent) + ".00");
+                    x.text("vatAmnt", money(l.cents * percent / 100));
                     x.text("vatAmntTp", l.debit ? "D" : "C");
                     x.close("vat");
                 }
-                if (r.chance(3)) {
+                const bool foreign = r.chance(3);
+                if (foreign || all) {
                     x.open("currency");
-                    x.text("curCode", "USD");
-                    x.text("curAmnt", money(l.cents * 108 / 100));
+                    x.text("curCode", foreign ? "USD" : "EUR");
+                    x.text("curAmnt", money(foreign ? l.cents * 108 / 100 : l.cents));
                     x.close("currency");
                 }
                 x.close("trLine");
@@ -648,7 +675,8 @@ std::uint64_t parseSize(const char* text)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: generate_auditfile [--seed N] (--transactions N | --size 100M) [--inject-findings N] [--output FILE]\n");
+    std::fprintf(stderr, "usage: generate_auditfile [--seed N] (--transactions N | --size 100M) [--inject-findings N]\n"
+                         "                          [--all-line-children] [--output FILE]\n");
     return 2;
 }
 
@@ -659,6 +687,10 @@ int main(int argc, char** argv)
     Settings s;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--all-line-children") {
+            s.allLineChildren = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         if (arg == "--seed") s.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--transactions") s.transactions = std::strtoull(argv[++i], nullptr, 10);
