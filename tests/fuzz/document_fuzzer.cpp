@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include "core/document/auditfile.h"
+#include "core/document/document.h"
 #include "core/document/errors.h"
 #include "core/loader/answer_yes.h"
 #include "core/loader/audit_loader.h"
+#include "support/tree_description.h"
 
 namespace {
 
@@ -277,10 +279,30 @@ void load(const std::uint8_t* data, std::size_t size)
     ::close(fd);
 }
 
+
+
+// A text read in parts must give the tree, or the error, that one parse gives.
+void compareSplitWithWhole(std::string_view text, std::size_t partBytes)
+{
+    std::string whole, inParts;
+    try {
+        whole = test::describeTree(Document::openBytes(text, 0)->documentElement());
+    } catch (const Exception& e) {
+        whole = std::string("error: ") + e.what();
+    }
+    try {
+        inParts = test::describeTree(Document::openBytes(text, partBytes)->documentElement());
+    } catch (const Exception& e) {
+        inParts = std::string("error: ") + e.what();
+    }
+    if (whole != inParts) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    compareSplitWithWhole(std::string_view(reinterpret_cast<const char*>(data), size), 1 + size % 97);
     try {
         const IXMLAuditfile root = OpenAuditfileDocumentFromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
         walk(root);

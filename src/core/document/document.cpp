@@ -4,14 +4,21 @@
 #include <new>
 
 #include "core/document/parse_error.h"
+#include "core/document/tree_splice.h"
 
 namespace kavro {
 
 template <class Reread>
-std::shared_ptr<const Document> Document::parse(Utf8Text text, Reread reread)
+std::shared_ptr<const Document> Document::parse(Utf8Text text, Reread reread, std::size_t partBytes)
 {
     std::shared_ptr<Document> doc(new Document());
     doc->text_ = std::move(text);
+    if (partBytes && doc->text_.size >= 2 * partBytes && spliceSupported()) {
+        doc->split_ = parseInParts(doc->text_.data(), doc->text_.size, kParseOptions, partBytes);
+        if (doc->split_) return doc;
+        // The parts were parsed in place: one parse of a fresh copy says what the file holds.
+        doc->text_ = reread();
+    }
     const pugi::xml_parse_result result =
         doc->xml_.load_buffer_inplace(doc->text_.data(), doc->text_.size, kParseOptions, pugi::encoding_utf8);
     if (result) return doc;
@@ -27,25 +34,25 @@ std::shared_ptr<const Document> Document::parse(Utf8Text text, Reread reread)
     throw parseErrorAt(result.description(), std::string_view(pristine.data(), pristine.size), offset);
 }
 
-std::shared_ptr<const Document> Document::openFile(const std::string& path)
+std::shared_ptr<const Document> Document::openFile(const std::string& path, std::size_t partBytes)
 {
-    return parse(decodeToUtf8(readWholeFile(path)), [&] { return decodeToUtf8(readWholeFile(path)); });
+    return parse(decodeToUtf8(readWholeFile(path)), [&] { return decodeToUtf8(readWholeFile(path)); }, partBytes);
 }
 
-std::shared_ptr<const Document> Document::openBytes(std::string_view bytes)
+std::shared_ptr<const Document> Document::openBytes(std::string_view bytes, std::size_t partBytes)
 {
     auto copy = [bytes] {
         ByteBuffer raw(bytes.size());
         if (!bytes.empty()) std::memcpy(raw.data(), bytes.data(), bytes.size());
         return decodeToUtf8(std::move(raw));
     };
-    return parse(copy(), copy);
+    return parse(copy(), copy, partBytes);
 }
 
 pugi::xml_node Document::documentElement() const
 {
     pugi::xml_node last;
-    for (pugi::xml_node n = xml_.first_child(); n; n = n.next_sibling())
+    for (pugi::xml_node n = tree().first_child(); n; n = n.next_sibling())
         if (n.type() == pugi::node_element) last = n;
     return last;
 }

@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/document/split_parse.h"
 #include "core/document/text_encoding.h"
 
 namespace kavro {
@@ -47,12 +48,16 @@ struct ChildTable {
     pugi::xml_node_struct* resumeAt = nullptr;  // first child not in the table, for big parents
     Entry entries[kMaxEntries];
 };
+// A text of at least twice this many bytes is parsed in parts of about this size, on two threads.
+constexpr std::size_t kPartBytes = std::size_t{16} << 20;
+
 class Document {
 public:
-    // Throws EDOMParseError when the file cannot be read, decoded or parsed.
-    static std::shared_ptr<const Document> openFile(const std::string& path);
+    // Throws EDOMParseError when the file cannot be read, decoded or parsed. The tree is the same
+    // whatever `partBytes` (0: never in parts); tests choose small parts.
+    static std::shared_ptr<const Document> openFile(const std::string& path, std::size_t partBytes = kPartBytes);
     // The same from bytes in memory (copied).
-    static std::shared_ptr<const Document> openBytes(std::string_view bytes);
+    static std::shared_ptr<const Document> openBytes(std::string_view bytes, std::size_t partBytes = kPartBytes);
 
     // Of the document node's children, the last element; empty when there is none.
     pugi::xml_node documentElement() const;
@@ -103,10 +108,12 @@ public:
 private:
     Document() = default;
     template <class Reread>
-    static std::shared_ptr<const Document> parse(Utf8Text text, Reread reread);
+    static std::shared_ptr<const Document> parse(Utf8Text text, Reread reread, std::size_t partBytes);
+    const pugi::xml_document& tree() const { return split_ ? split_->outline : xml_; }
 
     Utf8Text text_;
-    pugi::xml_document xml_;
+    pugi::xml_document xml_;              // the tree of a text parsed as one
+    std::unique_ptr<SplitTree> split_;    // or of one parsed in parts
     mutable std::unordered_map<ListKey, ItemIndex, ListKeyHash> listIndexes_;
     // Enough for the path from a journal down to a line and a few more.
     static constexpr unsigned kChildTables = 8;
