@@ -52,6 +52,17 @@ std::size_t trimmedEnd(std::string_view text, std::size_t begin, std::size_t end
     return end;
 }
 
+// Whether text[begin, end) can be parsed in place as a part. The parser takes the last byte of its
+// text for a '>' that ends markup: true of a run that ends in an end tag or an empty element tag,
+// not of one that ends in text ("x>" is refused for its text anyway; "> >" would hide it).
+bool endsInMarkup(std::string_view text, std::size_t begin, std::size_t end)
+{
+    if (end - begin < 2 || text[end - 1] != '>') return false;
+    std::size_t p = end - 1;
+    while (p > begin && isBlank(text[p - 1])) --p;
+    return p > begin && text[p - 1] != '>';
+}
+
 // The runs of one stretch of text that starts at a transaction tag: each journal end tag in it
 // ends a run, the next transaction tag starts the next.
 void findRunsIn(std::string_view text, TextPart stretch, std::size_t minimum, std::vector<TextPart>& runs)
@@ -60,7 +71,8 @@ void findRunsIn(std::string_view text, TextPart stretch, std::size_t minimum, st
     while (begin != npos && begin < stretch.end) {
         const std::size_t journalEnd = findIn(text, kJournalEndTag, begin, stretch.end);
         const std::size_t end = trimmedEnd(text, begin, journalEnd == npos ? stretch.end : journalEnd);
-        if (end - begin >= minimum) runs.push_back({begin, end});
+        // A run that is too small or ends otherwise stays in the outline, parsed with it.
+        if (end - begin >= minimum && endsInMarkup(text, begin, end)) runs.push_back({begin, end});
         if (journalEnd == npos) return;
         begin = findTransactionTag(text, journalEnd + kJournalEndTag.size(), stretch.end);
     }

@@ -50,7 +50,7 @@ TEST(SplitParse, GivesTheTreeOfOneParseOrRefuses)
     struct Case {
         const char* name;
         std::string text;
-        bool splits;
+        bool mustSplit;  // else refusing is as good (a part that cannot be proven stays whole)
     };
     const std::string three = kTransaction + kTransaction + kTransaction;
     const Case cases[] = {
@@ -82,20 +82,21 @@ TEST(SplitParse, GivesTheTreeOfOneParseOrRefuses)
         {"transactions in an attribute value", journals("<journal a='<transaction>'>" + kTransaction + "</journal>"), false},
         {"a NUL byte in a part (one parse ends there)", journals("<journal>" + kTransaction + std::string(1, '\0') + "</journal>"), false},
         {"a NUL byte between the parts", journals("<journal>" + kTransaction + "</journal>" + std::string(1, '\0')), false},
+        {"text after the last transaction", journals("<journal>" + kTransaction + kTransaction + "\n , </journal>"), true},
+        {"a '>' after the last transaction", journals("<journal>" + kTransaction + kTransaction + " \n></journal>"), true},
+        {"a '>' right after the last transaction", journals("<journal>" + kTransaction + kTransaction + "></journal>"), true},
+        {"an end tag with blanks", journals("<journal>" + kTransaction + "<transaction></transaction \n></journal>"), true},
         {"nothing to cut", journals("<journal><jrnID>A</jrnID></journal>"), false},
     };
     for (const Case& c : cases)
         for (std::size_t partBytes : {std::size_t{1}, std::size_t{60}, std::size_t{4096}}) {
             SCOPED_TRACE(std::string(c.name) + ", parts of " + std::to_string(partBytes));
             const std::string split = describeSplit(c.text, partBytes);
-            if (split == "refused") {
-                // Refusing is always sound; a text that can be split must not be refused at
-                // small parts (at 4096 bytes there is often nothing worth a part).
-                EXPECT_TRUE(!c.splits || partBytes == 4096);
-            } else {
-                EXPECT_TRUE(c.splits);
-                EXPECT_EQ(split, describeWhole(c.text));
-            }
+            if (split == "refused")
+                // At 4096 bytes there is often nothing worth a part.
+                EXPECT_TRUE(!c.mustSplit || partBytes == 4096);
+            else
+                EXPECT_EQ(split, describeWhole(c.text));  // a text one parse refuses is never split
         }
 }
 
