@@ -3,11 +3,9 @@
 // and it can grow with realloc while a conversion writes into it.
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <sys/mman.h>
 
 namespace kavro {
 
@@ -28,20 +26,9 @@ public:
         (void)data_.release();  // realloc has taken the old block over
         data_.reset(static_cast<char*>(grown));
         size_ = newSize;
-        adviseHugePages();
     }
 
 private:
-    // A big buffer is filled once, front to back: huge pages spare the kernel most page faults.
-    void adviseHugePages()
-    {
-        constexpr std::size_t kHugePage = std::size_t{2} << 20;
-        if (size_ < 16 * kHugePage) return;
-        const auto begin = (reinterpret_cast<std::uintptr_t>(data_.get()) + kHugePage - 1) & ~(kHugePage - 1);
-        const auto end = (reinterpret_cast<std::uintptr_t>(data_.get()) + size_) & ~(kHugePage - 1);
-        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-
     struct Free {
         void operator()(char* p) const { std::free(p); }
     };

@@ -2,11 +2,9 @@
 
 #include <atomic>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <string_view>
-#include <thread>
 
+#include "core/common/both_at_once.h"
 #include "core/document/tree_splice.h"
 
 namespace kavro {
@@ -155,8 +153,6 @@ std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned o
     std::vector<Stretch> results(stretches.size());
     std::atomic<std::size_t> nextStretch{0};
     std::atomic<bool> failed{false};
-    std::exception_ptr error;
-    std::mutex errorMutex;
     auto work = [&] {
         try {
             for (std::size_t i; !failed && (i = nextStretch++) < stretches.size();) {
@@ -180,22 +176,11 @@ std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned o
                 }
             }
         } catch (...) {
-            failed = true;
-            const std::lock_guard lock(errorMutex);
-            error = std::current_exception();
+            failed = true;  // the other thread stops too
+            throw;
         }
     };
-    {
-        std::thread helper;
-        try {
-            helper = std::thread(work);
-        } catch (const std::system_error&) {
-            // No second thread to be had: this one does it all.
-        }
-        work();
-        if (helper.joinable()) helper.join();
-    }
-    if (error) std::rethrow_exception(error);
+    bothAtOnce(work, work);
     if (failed) return nullptr;
 
     // The outline: the text between the runs, a placeholder for each run.

@@ -9,10 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/common/both_at_once.h"
 #include "core/document/parse_error.h"
 
 namespace kavro {
 namespace {
+
+// From this size on a file is read, and its UTF-8 checked, in two halves at once.
+constexpr std::size_t kBothHalvesFrom = std::size_t{64} << 20;
 
 // ---- reading ---------------------------------------------------------------------------------
 
@@ -73,11 +77,24 @@ std::size_t firstInvalidUtf8(const unsigned char* s, std::size_t n)
     return n;
 }
 
+// A big text is checked in two halves at once, split before a character's first byte: a
+// sequence cut short at the split is then cut short in the whole text too.
+std::size_t firstInvalidUtf8InHalves(const unsigned char* text, std::size_t size)
+{
+    if (size < kBothHalvesFrom) return firstInvalidUtf8(text, size);
+    std::size_t split = size / 2;
+    while (split < size && (text[split] & 0xC0) == 0x80) ++split;
+    std::size_t badInFirst = 0, badInSecond = 0;
+    bothAtOnce([&] { badInFirst = firstInvalidUtf8(text, split); },
+               [&] { badInSecond = firstInvalidUtf8(text + split, size - split); });
+    return badInFirst != split ? badInFirst : split + badInSecond;
+}
+
 Utf8Text checkedUtf8(ByteBuffer raw, std::size_t begin, std::string name)
 {
     const std::size_t size = raw.size() - begin;
     const auto* text = reinterpret_cast<const unsigned char*>(raw.data() + begin);
-    const std::size_t bad = firstInvalidUtf8(text, size);
+    const std::size_t bad = firstInvalidUtf8InHalves(text, size);
     if (bad != size)
         throw parseErrorAt("Invalid byte sequence for encoding " + name + " (the file is not in the encoding it declares)",
                            std::string_view(raw.data() + begin, size), bad);
@@ -255,6 +272,36 @@ Utf8Text decodeToUtf8(ByteBuffer raw)
     return fromDeclaration(std::move(raw));
 }
 
+namespace {
+
+// Reads bytes [0, size) of the file with both threads; the bytes read from the start on (fewer
+// than `size` when the file was cut short meanwhile, and then nothing past a gap).
+std::size_t readInHalves(int fd, char* into, std::size_t size, const std::string& path)
+{
+    struct Half {
+        std::size_t from, to, got = 0;
+        int error = 0;
+    };
+    Half halves[2] = {{0, size / 2}, {size / 2, size}};
+    auto read = [fd, into](Half& h) {
+        while (h.from + h.got < h.to) {
+            const ssize_t n = ::pread(fd, into + h.from + h.got, h.to - h.from - h.got, static_cast<off_t>(h.from + h.got));
+            if (n > 0) h.got += static_cast<std::size_t>(n);
+            else if (n == 0) return;
+            else if (errno != EINTR) {
+                h.error = errno;
+                return;
+            }
+        }
+    };
+    bothAtOnce([&] { read(halves[0]); }, [&] { read(halves[1]); });
+    for (const Half& h : halves)
+        if (h.error) failToRead(path, "Cannot read file", h.error);
+    return halves[0].got < halves[0].to ? halves[0].got : size / 2 + halves[1].got;
+}
+
+}  // namespace
+
 ByteBuffer readWholeFile(const std::string& path)
 {
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -275,6 +322,11 @@ ByteBuffer readWholeFile(const std::string& path)
             if (errno != EINTR) failToRead(path, "Cannot read file", errno);
         }
     };
+    if (S_ISREG(info.st_mode) && buffer.size() >= kBothHalvesFrom) {
+        // A big file is read in two halves at once (the copying and the new pages cost most).
+        filled = readInHalves(file.fd, buffer.data(), buffer.size(), path);
+        if (::lseek(file.fd, static_cast<off_t>(filled), SEEK_SET) < 0) failToRead(path, "Cannot read file", errno);
+    }
     for (;;) {
         if (filled == buffer.size()) {
             // Full: probe for more before growing, so a file of the expected size is not copied.

@@ -3,6 +3,7 @@
 
 #include "core/document/errors.h"
 #include "support/expect_error.h"
+#include "support/temp_file.h"
 #include "support/xaf_documents.h"
 
 namespace kavro {
@@ -119,6 +120,33 @@ TEST(Encoding, RefusesWhatCannotBeDecodedNamingTheEncodingAndTheLine)
 TEST(Encoding, AUtf16NameOnAnEightBitFileIsAMislabelReadAsUtf8)
 {
     EXPECT_EQ(softwareDescOf("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kRootOpen + "Café" + kRootClose), "Café");
+}
+
+}  // namespace
+}  // namespace kavro
+
+namespace kavro {
+namespace {
+
+TEST(Encoding, ABigFileIsReadAndCheckedInHalvesAsAWhole)
+{
+    // Over 64 MB: read and checked in two halves at once. Two-byte characters throughout, so the
+    // middle falls inside one; an invalid byte late in the file is found on its line.
+    const std::string line = std::string(60, 'a') + "\xC3\xA9\xC3\xA9\n";
+    std::string desc;
+    for (int i = 0; i < 1'100'000; ++i) desc += line;
+    const std::string whole = kRootOpen + desc + kRootClose;
+    ASSERT_GT(whole.size(), std::size_t{64} << 20);
+    {
+        const test::TempFile file(whole, ".xaf");
+        EXPECT_EQ(OpenAuditfileDocument(file.path()).header().softwareDesc(), desc);
+    }
+    std::string bad = desc;
+    bad[bad.size() - 3 * line.size()] = '\xFF';  // on the third line from the end
+    const test::TempFile file(kRootOpen + bad + kRootClose, ".xaf");
+    const std::string m = test::messageOf<EDOMParseError>([&] { OpenAuditfileDocument(file.path()); });
+    EXPECT_TRUE(m.starts_with("Invalid byte sequence for encoding UTF-8")) << m.substr(0, 100);
+    EXPECT_NE(m.find("\r\nLine: " + std::to_string(1'100'000 - 2) + "\r\n"), std::string::npos) << m.substr(0, 100);
 }
 
 }  // namespace
