@@ -71,18 +71,31 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
     const auto journals = transactionsElement.journal();
     MaxNr = journals.count();
     StypeLoad = "Journalen";
-    // The lines are read (and checked) on a second thread while their rows are written here.
-    JournalLineReader reader(journals, MaxNr, *checks_, static_cast<std::uint32_t>(vtTransact.RecordCount()));
-    while (const JournalLineBatch* batch = reader.next()) {
-        for (const JournalLine& line : batch->lines) {
-            if (line.namesJournal) StypeLoad = "Journaal " + std::string(line.journalDesc);
-            CurrentNR = line.journal + 1;
+    // The lines are read on a second thread while their rows are written here.
+    JournalLineReader reader(journals, MaxNr);
+    IXMLNode::ChildTexts<kTransactionTexts> tr;  // of the transaction being written
+    std::optional<std::uint32_t> period;
+    while (const JournalItemBatch* batch = reader.next()) {
+        for (const JournalItem& item : batch->items) {
+            if (item.kind == JournalItem::kJournal) {
+                checks_->onJournal(item.jrnID);
+                continue;
+            }
+            if (item.kind == JournalItem::kTransaction) {
+                // A value the model refuses fails the load only where a line writes it (at() below).
+                tr = item.transaction;
+                period = item.period;
+                checks_->onTransaction(tr.tryAt(kTrNr), tr.tryAt(kTrDt), tr.tryAt(kTrPeriodNumber),
+                                       static_cast<std::uint32_t>(vtTransact.RecordCount()), static_cast<std::uint32_t>(item.lineCount));
+                continue;
+            }
+            if (item.namesJournal) StypeLoad = "Journaal " + std::string(item.journalDesc);
+            CurrentNR = item.journal + 1;
             report();
             vtTransact.Insert();
-            const auto& tr = line.transaction;
-            const auto& texts = line.texts;
+            const auto& texts = item.texts;
             vtTransactjourdesc.setAsString(tr.at(kTrDesc));
-            if (line.period) vtTransactPeriodNumber.setAsString(std::to_string(*line.period));  // guarded when read
+            if (period) vtTransactPeriodNumber.setAsString(std::to_string(*period));  // guarded when read
             vtTransactjourAmnt.setAsString(tr.at(kTrAmnt));
             vtTransactjourAmntTp.setAsString(tr.at(kTrAmntTp));
             vtTransactSourceID.setAsString(tr.at(kTrSourceID));
@@ -102,6 +115,8 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
             // Guarded the same way: without a readable quantity the field stays without value.
             if (const auto quantity = texts.tryAt(kQntity); quantity && !quantity->empty())
                 if (const auto value = parseUInt32(*quantity)) vtTransactQntity.setAsString(std::to_string(*value));
+            checks_->onTransactionLine(texts.tryAt(kNr), texts.tryAt(kAccID), texts.tryAt(kAmnt), texts.tryAt(kAmntTp),
+                                       texts.tryAt(kCustSupID));
             ConvertAmount();
             vtTransact.Post();
         }

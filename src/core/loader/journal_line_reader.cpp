@@ -11,8 +11,8 @@ constexpr std::array<std::string_view, 1> kJournalTags = {"jrnID"};
 constexpr std::array<std::string_view, kLineTexts> kLineTags = {"nr",     "accID",  "effDate", "desc",     "amnt",
                                                                 "amntTp", "custSupID", "invRef", "costID", "prodID",
                                                                 "projID", "artGrpID", "qntityID", "qntity"};
-// Lines per batch, and batches read ahead: enough to keep both threads busy, a few megabytes.
-constexpr std::size_t kBatchLines = 1024;
+// Steps per batch, and batches read ahead: enough to keep both threads busy, a few megabytes.
+constexpr std::size_t kBatchItems = 1024;
 constexpr std::size_t kBatchesAhead = 4;
 
 // A whole number the 32-bit signed field takes, from an integer element's text; nullopt for
@@ -28,12 +28,11 @@ std::optional<std::uint32_t> signedFieldValue(std::optional<std::string_view> te
 
 }  // namespace
 
-JournalLineReader::JournalLineReader(const Journals& journals, int journalCount, AuditChecks& checks, std::uint32_t firstRow)
-    : journals_(journals), journalCount_(journalCount), checks_(checks), row_(firstRow)
+JournalLineReader::JournalLineReader(const Journals& journals, int journalCount) : journals_(journals), journalCount_(journalCount)
 {
     for (std::size_t i = 0; i < kBatchesAhead + 1; ++i) {
-        spare_.push_back(std::make_unique<JournalLineBatch>());
-        spare_.back()->lines.reserve(kBatchLines);
+        spare_.push_back(std::make_unique<JournalItemBatch>());
+        spare_.back()->items.reserve(kBatchItems);
     }
     try {
         thread_ = std::thread([this] { readAhead(); });
@@ -53,25 +52,29 @@ JournalLineReader::~JournalLineReader()
     thread_.join();
 }
 
-bool JournalLineReader::fill(JournalLineBatch& batch)
+bool JournalLineReader::fill(JournalItemBatch& batch)
 {
-    batch.lines.clear();
+    batch.items.clear();
     batch.failure = nullptr;
     if (finished_) return false;
     try {
-        while (batch.lines.size() < kBatchLines) {
+        while (batch.items.size() < kBatchItems) {
             if (!inJournal_) {
                 if (journal_ == journalCount_) {
                     finished_ = true;
                     break;
                 }
                 journalElement_ = journals_.item(journal_);
-                checks_.onJournal(journalElement_.childTexts(kJournalTags).tryAt(0));
+                JournalItem& item = batch.items.emplace_back();
+                item.kind = JournalItem::kJournal;
+                item.journal = journal_;
+                item.jrnID = journalElement_.childTexts(kJournalTags).tryAt(0);
                 transactions_.emplace(journalElement_.transaction());
                 transactionCount_ = transactions_->count();
                 transaction_ = 0;
                 journalNamed_ = false;
                 inJournal_ = true;
+                continue;
             }
             if (!inTransaction_) {
                 if (transaction_ == transactionCount_) {
@@ -82,14 +85,15 @@ bool JournalLineReader::fill(JournalLineBatch& batch)
                 const auto transaction = transactions_->item(transaction_);
                 lines_.emplace(transaction.trLine());
                 lineCount_ = lines_->count();
-                // The transaction's values are the same for each of its lines: read once. A value
-                // the model refuses fails the load only where a line writes it.
-                transactionTexts_ = transaction.childTexts(kTransactionTags);
-                period_ = signedFieldValue(transactionTexts_.tryAt(kTrPeriodNumber));
-                checks_.onTransaction(transactionTexts_.tryAt(kTrNr), transactionTexts_.tryAt(kTrDt),
-                                      transactionTexts_.tryAt(kTrPeriodNumber), row_, static_cast<std::uint32_t>(lineCount_));
+                JournalItem& item = batch.items.emplace_back();
+                item.kind = JournalItem::kTransaction;
+                item.journal = journal_;
+                item.transaction = transaction.childTexts(kTransactionTags);
+                item.period = signedFieldValue(item.transaction.tryAt(kTrPeriodNumber));
+                item.lineCount = lineCount_;
                 line_ = 0;
                 inTransaction_ = true;
+                continue;
             }
             if (line_ == lineCount_) {
                 ++transaction_;
@@ -98,30 +102,25 @@ bool JournalLineReader::fill(JournalLineBatch& batch)
             }
             // The stage is named after the journal from its first line on; reading the name may fail.
             const std::string_view desc = journalNamed_ ? std::string_view() : journalElement_.desc();
-            JournalLine& line = batch.lines.emplace_back();
-            line.journal = journal_;
-            line.namesJournal = !journalNamed_;
-            line.journalDesc = desc;
+            JournalItem& item = batch.items.emplace_back();
+            item.journal = journal_;
+            item.namesJournal = !journalNamed_;
+            item.journalDesc = desc;
             journalNamed_ = true;
-            line.transaction = transactionTexts_;
-            line.period = period_;
-            line.texts = lines_->item(line_).childTexts(kLineTags);
-            const auto& t = line.texts;
-            checks_.onTransactionLine(t.tryAt(kNr), t.tryAt(kAccID), t.tryAt(kAmnt), t.tryAt(kAmntTp), t.tryAt(kCustSupID));
-            ++row_;
+            item.texts = lines_->item(line_).childTexts(kLineTags);
             ++line_;
         }
     } catch (...) {
         batch.failure = std::current_exception();
         finished_ = true;
     }
-    return !batch.lines.empty() || batch.failure;
+    return !batch.items.empty() || batch.failure;
 }
 
 void JournalLineReader::readAhead()
 {
     for (;;) {
-        std::unique_ptr<JournalLineBatch> batch;
+        std::unique_ptr<JournalItemBatch> batch;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return stopping_ || !spare_.empty(); });
@@ -140,10 +139,10 @@ void JournalLineReader::readAhead()
     }
 }
 
-const JournalLineBatch* JournalLineReader::next()
+const JournalItemBatch* JournalLineReader::next()
 {
     if (!thread_.joinable()) {
-        if (!inHand_) inHand_ = std::make_unique<JournalLineBatch>();
+        if (!inHand_) inHand_ = std::make_unique<JournalItemBatch>();
         return fill(*inHand_) ? inHand_.get() : nullptr;
     }
     std::unique_lock lock(mutex_);
