@@ -139,6 +139,10 @@ void writeTable(const Table& table, const std::string& output)
 
 }  // namespace
 
+// The process ends right after the load: the tree of a big file (gigabytes in many small blocks)
+// is left to the exit instead of being freed block by block. Kept reachable from here.
+const IXMLAuditfile* documentKeptUntilExit = nullptr;
+
 int main(int argc, char** argv)
 {
     bool confirmOnly = false, progress = false, checks = false, json = false;
@@ -166,10 +170,7 @@ int main(int argc, char** argv)
     AuditLoader loader(user, numberFormatFromEnvironment());
     ProgressBar bar;
     if (progress && ::isatty(STDERR_FILENO)) loader.OnProgress = [&bar](AuditLoader& d) { bar(d); };
-    // The process ends right after the load: the tree of a big file (gigabytes in many small
-    // blocks) is left to the exit instead of being freed block by block. Kept reachable.
-    static const IXMLAuditfile* keptUntilExit = nullptr;
-    loader.releaseDocument = [](IXMLAuditfile&& document) { keptUntilExit = new IXMLAuditfile(std::move(document)); };
+    loader.releaseDocument = [](IXMLAuditfile&& document) { documentKeptUntilExit = new IXMLAuditfile(std::move(document)); };
     std::string out;
     bool findings = false;
     try {

@@ -57,11 +57,18 @@ public:
     template <std::size_t N>
     ChildTexts<N> childTexts(const std::array<std::string_view, N>& tags) const
     {
-        static_assert(N <= kMaxChildTexts);
         ChildTexts<N> result;
+        readChildTexts(tags, result);
+        return result;
+    }
+    // The same into `result`, every entry overwritten (for a reader that reuses its records).
+    template <std::size_t N>
+    void readChildTexts(const std::array<std::string_view, N>& tags, ChildTexts<N>& result) const
+    {
+        static_assert(N <= kMaxChildTexts);
+        result.nodes.fill(pugi::xml_node());
         findChildren(tags.data(), N, result.nodes.data());
         for (std::size_t i = 0; i < N; ++i) result.texts[i] = IXMLNode(document_, result.nodes[i], namespaceUri_).textIfSingle();
-        return result;
     }
 
     // Two views are the same object when they show the same element (all absent ones are alike).

@@ -54,18 +54,23 @@ JournalLineReader::~JournalLineReader()
 
 bool JournalLineReader::fill(JournalItemBatch& batch)
 {
-    batch.items.clear();
+    // The batch's records are reused: each step overwrites what its kind uses.
+    batch.items.resize(kBatchItems);
+    std::size_t used = 0;
     batch.failure = nullptr;
-    if (finished_) return false;
+    if (finished_) {
+        batch.items.clear();
+        return false;
+    }
     try {
-        while (batch.items.size() < kBatchItems) {
+        while (used < kBatchItems) {
             if (!inJournal_) {
                 if (journal_ == journalCount_) {
                     finished_ = true;
                     break;
                 }
                 journalElement_ = journals_.item(journal_);
-                JournalItem& item = batch.items.emplace_back();
+                JournalItem& item = batch.items[used++];
                 item.kind = JournalItem::kJournal;
                 item.journal = journal_;
                 item.jrnID = journalElement_.childTexts(kJournalTags).tryAt(0);
@@ -85,10 +90,10 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                 const auto transaction = transactions_->item(transaction_);
                 lines_.emplace(transaction.trLine());
                 lineCount_ = lines_->count();
-                JournalItem& item = batch.items.emplace_back();
+                JournalItem& item = batch.items[used++];
                 item.kind = JournalItem::kTransaction;
                 item.journal = journal_;
-                item.transaction = transaction.childTexts(kTransactionTags);
+                transaction.readChildTexts(kTransactionTags, item.transaction);
                 item.period = signedFieldValue(item.transaction.tryAt(kTrPeriodNumber));
                 item.lineCount = lineCount_;
                 line_ = 0;
@@ -102,19 +107,21 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
             }
             // The stage is named after the journal from its first line on; reading the name may fail.
             const std::string_view desc = journalNamed_ ? std::string_view() : journalElement_.desc();
-            JournalItem& item = batch.items.emplace_back();
+            JournalItem& item = batch.items[used++];
+            item.kind = JournalItem::kLine;
             item.journal = journal_;
             item.namesJournal = !journalNamed_;
             item.journalDesc = desc;
             journalNamed_ = true;
-            item.texts = lines_->item(line_).childTexts(kLineTags);
+            lines_->item(line_).readChildTexts(kLineTags, item.texts);
             ++line_;
         }
     } catch (...) {
         batch.failure = std::current_exception();
         finished_ = true;
     }
-    return !batch.items.empty() || batch.failure;
+    batch.items.resize(used);
+    return used > 0 || batch.failure;
 }
 
 void JournalLineReader::readAhead()

@@ -44,7 +44,7 @@ Table::Table(std::string name, std::vector<FieldDef> fields, NumberFormat format
       format_(std::move(format)),
       rows_(std::make_shared<TableRows>()),
       pending_(layout_->stride),
-      recentTexts_(kRecentTexts, TextArena::kNull)
+      recentTexts_(kRecentTexts)
 {
 }
 
@@ -62,7 +62,7 @@ void Table::Clear()
     inserting_ = false;
     // A new store: a grid's snapshot keeps the old rows until it reloads.
     rows_ = std::make_shared<TableRows>();
-    std::fill(recentTexts_.begin(), recentTexts_.end(), TextArena::kNull);
+    std::fill(recentTexts_.begin(), recentTexts_.end(), RecentText{});
     cursor_ = -1;
     eof_ = true;
     notifyDataChanged();
@@ -199,9 +199,11 @@ std::byte* Table::pendingSlot(int field, FieldKind kind)
 TextArena::Ref Table::storeText(std::string_view text)
 {
     if (text.empty()) return TextArena::kEmpty;
-    TextArena::Ref& recent = recentTexts_[hashOf(text) & (kRecentTexts - 1)];
-    if (rows_->arena.get(recent) != text) recent = rows_->arena.add(text);
-    return recent;
+    const std::uint32_t hash = hashOf(text);
+    RecentText& recent = recentTexts_[hash & (kRecentTexts - 1)];
+    // The hash first: most texts differ from the one kept, and their stored bytes stay unread.
+    if (recent.hash != hash || rows_->arena.get(recent.ref) != text) recent = {hash, rows_->arena.add(text)};
+    return recent.ref;
 }
 
 void Table::setText(int field, std::string_view text)
@@ -263,7 +265,7 @@ double Table::currentFloat(int field) const
 std::size_t Table::memoryBytes() const
 {
     return rows_->blocks.size() * TableRows::kBlockRows * layout_->stride + rows_->arena.bytesReserved() +
-           rows_->order.capacity() * sizeof(std::uint32_t) + recentTexts_.size() * sizeof(TextArena::Ref);
+           rows_->order.capacity() * sizeof(std::uint32_t) + recentTexts_.size() * sizeof(RecentText);
 }
 
 }  // namespace kavro

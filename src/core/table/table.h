@@ -119,7 +119,11 @@ private:
     // Texts stored lately, by hash: values repeat (the lines of a transaction share its
     // description, dates and amounts come back, a line's description is often the transaction's),
     // and a repeat is stored once.
-    std::vector<TextArena::Ref> recentTexts_;
+    struct RecentText {
+        std::uint32_t hash = 0;
+        TextArena::Ref ref = TextArena::kNull;
+    };
+    std::vector<RecentText> recentTexts_;
     int cursor_ = -1;  // table position of the current row; -1 when empty
     bool eof_ = true;
     bool inserting_ = false;
