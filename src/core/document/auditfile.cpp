@@ -22,6 +22,21 @@ std::string IXMLAuditfile::encoding() const
     return document_ ? document_->encoding() : std::string();
 }
 
+std::size_t IXMLAuditfile::partsToRelease() const
+{
+    return document_ && document_.use_count() == 1 ? document_->partCount() : 0;
+}
+
+bool IXMLAuditfile::startsPart(const IXMLNode& node, std::size_t part) const
+{
+    return node.identity() == document_->partStart(part);
+}
+
+void IXMLAuditfile::releaseParts(std::size_t count) const
+{
+    if (partsToRelease() > 0) document_->releaseParts(count);
+}
+
 IXMLAuditfile OpenAuditfileDocument(const std::string& fileName)
 {
     return bindRoot(Document::openFile(fileName));
@@ -30,6 +45,11 @@ IXMLAuditfile OpenAuditfileDocument(const std::string& fileName)
 IXMLAuditfile OpenAuditfileDocumentFromBytes(std::string_view bytes)
 {
     return bindRoot(Document::openBytes(bytes));
+}
+
+IXMLAuditfile OpenAuditfileDocumentFromBytes(std::string_view bytes, std::size_t partBytes)
+{
+    return bindRoot(Document::openBytes(bytes, partBytes));
 }
 
 }  // namespace kavro

@@ -61,6 +61,13 @@ public:
     // What the file was read as ("UTF-8", "windows-1252", ...); empty for an unbound root.
     std::string encoding() const;
 
+    // For a reader that walks the journals' transactions once, in document order: a big file's
+    // parts (see Document), which that reader may free behind itself while this root is the
+    // document's only holder. partsToRelease is 0 otherwise.
+    std::size_t partsToRelease() const;
+    bool startsPart(const IXMLNode& node, std::size_t part) const;
+    void releaseParts(std::size_t count) const;
+
 private:
     std::shared_ptr<const Document> document_;
 };
@@ -70,7 +77,8 @@ private:
 // the XAF 3.1 auditfile.
 IXMLAuditfile OpenAuditfileDocument(const std::string& fileName);
 
-// The same over bytes in memory.
+// The same over bytes in memory; `partBytes` as in Document::openBytes (tests choose small parts).
 IXMLAuditfile OpenAuditfileDocumentFromBytes(std::string_view bytes);
+IXMLAuditfile OpenAuditfileDocumentFromBytes(std::string_view bytes, std::size_t partBytes);
 
 }  // namespace kavro

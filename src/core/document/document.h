@@ -102,6 +102,18 @@ public:
         return childTables_[oldest];
     }
 
+    // The parts a big text was parsed in, in document order (none when parsed as one), for a
+    // reader that walks the bookings once: each part is known by its first top-level node.
+    std::size_t partCount() const { return split_ ? split_->parts.size() : 0; }
+    const pugi::xml_node_struct* partStart(std::size_t part) const { return split_->partStarts[part]; }
+    // Frees the nodes of parts [0, count) for a reader that has passed them for good; nothing may
+    // read them again (the texts stay: they are in the file's text). Gives memory back while the
+    // tables fill, so the load's peak is lower.
+    void releaseParts(std::size_t count) const
+    {
+        for (std::size_t i = 0; i < count && i < partCount(); ++i) split_->parts[i].reset();
+    }
+
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 

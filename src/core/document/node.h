@@ -71,6 +71,9 @@ public:
         for (std::size_t i = 0; i < N; ++i) result.texts[i] = IXMLNode(document_, result.nodes[i], namespaceUri_).textIfSingle();
     }
 
+    // The element shown, as an address that tells elements apart (null for an absent one).
+    const pugi::xml_node_struct* identity() const { return node_.internal_object(); }
+
     // Two views are the same object when they show the same element (all absent ones are alike).
     friend bool operator==(const IXMLNode& a, const IXMLNode& b) { return a.node_ == b.node_; }
 

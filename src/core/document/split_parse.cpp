@@ -218,7 +218,11 @@ std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned o
     std::vector<pugi::xml_node> placeholders;
     placeholders.reserve(runCount);
     if (!result || !findPlaceholders(split->outline, split->outlineText.data(), placeholderOffsets, placeholders)) return nullptr;
-    for (std::size_t i = 0; i < placeholders.size(); ++i) spliceInPlaceOf(placeholders[i], *split->parts[i]);
+    split->partStarts.reserve(placeholders.size());
+    for (std::size_t i = 0; i < placeholders.size(); ++i) {
+        split->partStarts.push_back(split->parts[i]->first_child().internal_object());
+        spliceInPlaceOf(placeholders[i], *split->parts[i]);
+    }
     return split;
 }
 

@@ -27,6 +27,7 @@ struct SplitTree {
     ByteBuffer outlineText;
     pugi::xml_document outline;  // the joined tree
     std::vector<std::unique_ptr<pugi::xml_document>> parts;  // hold the moved nodes' memory
+    std::vector<pugi::xml_node_struct*> partStarts;          // each part's first top-level node
 };
 
 // The tree of `text` (parsed in place, so changed even when this fails) with `options`, joined from

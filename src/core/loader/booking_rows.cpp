@@ -72,11 +72,16 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
     MaxNr = journals.count();
     StypeLoad = "Journalen";
     // The lines are read on a second thread while their rows are written here.
-    JournalLineReader reader(journals, MaxNr);
+    JournalLineReader reader(root, journals, MaxNr);
     IXMLNode::ChildTexts<kTransactionTexts> tr;  // of the transaction being written
     std::optional<std::uint32_t> period;
     while (const JournalItemBatch* batch = reader.next()) {
         for (const JournalItem& item : batch->items) {
+            if (item.kind == JournalItem::kPartsPassed) {
+                // Every line read from those parts is written: their nodes go, the tables take the memory.
+                root.releaseParts(item.partsPassed);
+                continue;
+            }
             if (item.kind == JournalItem::kJournal) {
                 checks_->onJournal(item.jrnID);
                 continue;

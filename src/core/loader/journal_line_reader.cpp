@@ -28,7 +28,8 @@ std::optional<std::uint32_t> signedFieldValue(std::optional<std::string_view> te
 
 }  // namespace
 
-JournalLineReader::JournalLineReader(const Journals& journals, int journalCount) : journals_(journals), journalCount_(journalCount)
+JournalLineReader::JournalLineReader(const IXMLAuditfile& root, const Journals& journals, int journalCount)
+    : root_(root), parts_(root.partsToRelease()), journals_(journals), journalCount_(journalCount)
 {
     for (std::size_t i = 0; i < kBatchesAhead + 1; ++i) {
         spare_.push_back(std::make_unique<JournalItemBatch>());
@@ -74,8 +75,16 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                 item.kind = JournalItem::kJournal;
                 item.journal = journal_;
                 item.jrnID = journalElement_.childTexts(kJournalTags).tryAt(0);
-                transactions_.emplace(journalElement_.transaction());
-                transactionCount_ = transactions_->count();
+                journalDescFailure_ = nullptr;
+                try {
+                    journalDesc_ = journalElement_.desc();
+                } catch (...) {
+                    journalDescFailure_ = std::current_exception();
+                }
+                const auto transactions = journalElement_.transaction();
+                transactionCount_ = transactions.count();
+                transactions_.clear();
+                for (int j = 0; j < transactionCount_; ++j) transactions_.push_back(transactions.item(j));
                 transaction_ = 0;
                 journalNamed_ = false;
                 inJournal_ = true;
@@ -87,7 +96,17 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                     inJournal_ = false;
                     continue;
                 }
-                const auto transaction = transactions_->item(transaction_);
+                const auto& transaction = transactions_[static_cast<std::size_t>(transaction_)];
+                if (nextPart_ < parts_ && root_.startsPart(transaction, nextPart_)) {
+                    // Entering a part: the ones before it are behind for good.
+                    if (nextPart_ > 0) {
+                        JournalItem& passed = batch.items[used++];
+                        passed.kind = JournalItem::kPartsPassed;
+                        passed.partsPassed = nextPart_;
+                    }
+                    ++nextPart_;
+                    if (used == kBatchItems) continue;  // the transaction is read into the next batch
+                }
                 lines_.emplace(transaction.trLine());
                 lineCount_ = lines_->count();
                 JournalItem& item = batch.items[used++];
@@ -106,7 +125,8 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                 continue;
             }
             // The stage is named after the journal from its first line on; reading the name may fail.
-            const std::string_view desc = journalNamed_ ? std::string_view() : journalElement_.desc();
+            if (!journalNamed_ && journalDescFailure_) std::rethrow_exception(journalDescFailure_);
+            const std::string_view desc = journalNamed_ ? std::string_view() : journalDesc_;
             JournalItem& item = batch.items[used++];
             item.kind = JournalItem::kLine;
             item.journal = journal_;

@@ -31,10 +31,12 @@ enum LineText {
     kQntity, kLineTexts
 };
 
-// One step of the walk, in document order: a journal begins, a transaction begins, or a line.
+// One step of the walk, in document order: a journal begins, a transaction begins, a line, or the
+// reading has left parts of a big file behind for good (their nodes may be freed).
 struct JournalItem {
-    enum Kind { kJournal, kTransaction, kLine } kind = kLine;
+    enum Kind { kJournal, kTransaction, kLine, kPartsPassed } kind = kLine;
     int journal = 0;  // index in the journal list
+    std::size_t partsPassed = 0;  // kPartsPassed: the parts before this one
     // kJournal: its jrnID for the checks.
     std::optional<std::string_view> jrnID;
     // kTransaction: its values, its period when the field takes it, and its number of lines.
@@ -55,8 +57,8 @@ struct JournalItemBatch {
 class JournalLineReader {
 public:
     using Journals = IXMLAuditfile_company_transactions_journalList;
-    // Starts reading `journalCount` journals.
-    JournalLineReader(const Journals& journals, int journalCount);
+    // Starts reading `journalCount` journals of `root`.
+    JournalLineReader(const IXMLAuditfile& root, const Journals& journals, int journalCount);
     // Stops the reading (at once, after the batch in hand) and waits for the thread.
     ~JournalLineReader();
     JournalLineReader(const JournalLineReader&) = delete;
@@ -71,12 +73,20 @@ private:
     void readAhead();
 
     // Where the reading stands.
+    const IXMLAuditfile& root_;
+    std::size_t parts_, nextPart_ = 0;  // the parts that may be freed, and the next to enter
     Journals journals_;
     int journalCount_;
     int journal_ = 0, transaction_ = 0, line_ = 0;
     bool inJournal_ = false, inTransaction_ = false, journalNamed_ = false, finished_ = false;
     IXMLAuditfile_company_transactions_journal journalElement_;
-    std::optional<IXMLAuditfile_company_transactions_journal_transactionList> transactions_;
+    // The journal's description, read when the journal begins (its children are not walked again
+    // once parts may be freed); a failure to read it counts where the first line would read it.
+    std::string_view journalDesc_;
+    std::exception_ptr journalDescFailure_;
+    // The journal's transactions, listed when it begins: parts freed behind the reader are never
+    // walked through again to find the next one.
+    std::vector<IXMLAuditfile_company_transactions_journal_transaction> transactions_;
     std::optional<IXMLAuditfile_company_transactions_journal_transaction_trLineList> lines_;
     int transactionCount_ = 0, lineCount_ = 0;
 

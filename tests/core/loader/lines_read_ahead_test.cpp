@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document/document.h"
 #include "support/load_helpers.h"
 
 namespace kavro {
@@ -42,6 +43,7 @@ struct JournalLoad {
     AuditLoader loader{user};
     std::vector<Report> lineReports;  // the reports of the journal lines
     int stopAt = 0;                   // throws at this line's report (1-based), when set
+    std::size_t partBytes = 0;        // parse in parts of this size (freed as the reading passes them)
 
     std::string load(const std::string& content)
     {
@@ -51,7 +53,7 @@ struct JournalLoad {
             if (static_cast<int>(lineReports.size()) == stopAt) throw test::EStopped("Gestopt door gebruiker!");
         };
         try {
-            test::loadBytes(loader, content);
+            loader.load(OpenAuditfileDocumentFromBytes(content, partBytes));
         } catch (const Exception& e) {
             return e.message();
         }
@@ -67,6 +69,30 @@ std::vector<Report> expectedReports(int count)
         for (int l = 0; l < kLines[j] && static_cast<int>(reports.size()) < count; ++l)
             reports.push_back({"Journaal Boek " + std::to_string(j), static_cast<int>(kLines.size()), static_cast<int>(j) + 1});
     return reports;
+}
+
+// Every cell of a table, row by row.
+std::vector<std::string> cells(const Table& t)
+{
+    std::vector<std::string> out;
+    for (int r = 0; r < t.RecordCount(); ++r)
+        for (int f = 0; f < static_cast<int>(t.fields().size()); ++f) out.push_back(t.asString(r, f));
+    return out;
+}
+
+TEST(LinesReadAhead, AFileParsedInPartsFreedBehindTheReaderLoadsAsAWhole)
+{
+    // Parts of 2 kB: dozens of them, freed while the lines are written.
+    const std::string content = journalsFile(kLines);
+    JournalLoad whole, inParts;
+    inParts.partBytes = 2048;
+    ASSERT_GT(Document::openBytes(content, 2048)->partCount(), std::size_t{20});
+    EXPECT_EQ(whole.load(content), "");
+    EXPECT_EQ(inParts.load(content), "");
+    EXPECT_EQ(cells(inParts.loader.vtTransact), cells(whole.loader.vtTransact));
+    EXPECT_EQ(inParts.lineReports, whole.lineReports);
+    EXPECT_EQ(inParts.loader.checkResults.size(), whole.loader.checkResults.size());
+    EXPECT_EQ(inParts.loader.Mdata, whole.loader.Mdata);
 }
 
 TEST(LinesReadAhead, RowsAndReportsComeInDocumentOrder)
@@ -102,23 +128,25 @@ TEST(LinesReadAhead, AStopOrAFailureLeavesTheRowsBeforeIt)
         {"a journal name that is no text, read ahead", 0, "<desc>Boek 1</desc>", "<desc>Boek<!-- -->1</desc>",
          "Element \"desc\" does not contain a single text node", 1500, 1500},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string content = journalsFile(kLines);
-        if (!c.replace.empty()) {
-            const auto at = content.find(c.replace);
-            ASSERT_NE(at, std::string::npos);
-            content.replace(at, c.replace.size(), c.with);
+    for (const Case& c : cases)
+        for (std::size_t partBytes : {std::size_t{0}, std::size_t{2048}}) {
+            SCOPED_TRACE(std::string(c.name) + (partBytes ? ", in parts" : ""));
+            std::string content = journalsFile(kLines);
+            if (!c.replace.empty()) {
+                const auto at = content.find(c.replace);
+                ASSERT_NE(at, std::string::npos);
+                content.replace(at, c.replace.size(), c.with);
+            }
+            JournalLoad l;
+            l.stopAt = c.stopAt;
+            l.partBytes = partBytes;
+            EXPECT_EQ(l.load(content), c.message);
+            EXPECT_EQ(l.loader.vtTransact.RecordCount(), c.rows);
+            EXPECT_EQ(l.lineReports, expectedReports(c.reports));
+            EXPECT_FALSE(l.loader.vtTransact.controlsDisabled());
+            EXPECT_EQ(l.user.shown, 0);
+            EXPECT_TRUE(l.loader.checkResults.empty());
         }
-        JournalLoad l;
-        l.stopAt = c.stopAt;
-        EXPECT_EQ(l.load(content), c.message);
-        EXPECT_EQ(l.loader.vtTransact.RecordCount(), c.rows);
-        EXPECT_EQ(l.lineReports, expectedReports(c.reports));
-        EXPECT_FALSE(l.loader.vtTransact.controlsDisabled());
-        EXPECT_EQ(l.user.shown, 0);
-        EXPECT_TRUE(l.loader.checkResults.empty());
-    }
 }
 
 }  // namespace
