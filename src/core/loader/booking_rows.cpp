@@ -61,6 +61,24 @@ void AuditLoader::loadOpeningBalance(const IXMLAuditfile& root)
     }
 }
 
+namespace {
+
+constexpr std::array<std::string_view, kTransactionTexts> kTransactionTags = {"nr",   "desc",   "periodNumber", "trDt",
+                                                                              "amnt", "amntTp", "sourceID"};
+
+// A whole number the 32-bit signed field takes, from an integer element's text; nullopt for
+// every text the element's integer reading refuses or the field cannot hold (-1 reads as
+// 4294967295). The loader catches exactly these cases and leaves the field without value.
+std::optional<std::uint32_t> signedFieldValue(std::optional<std::string_view> text)
+{
+    if (!text || text->empty()) return std::nullopt;
+    const auto value = parseUInt32(*text);
+    if (!value || *value > 0x7FFFFFFFu) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 void AuditLoader::loadJournals(const IXMLAuditfile& root)
 {
     const auto transactionsElement = root.company().transactions();
@@ -87,9 +105,10 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
                 continue;
             }
             if (item.kind == JournalItem::kTransaction) {
-                // A value the model refuses fails the load only where a line writes it (at() below).
-                tr = item.transaction;
-                period = item.period;
+                // The transaction's values are the same for each of its lines: read once. A value
+                // the model refuses fails the load only where a line writes it (at() below).
+                item.transaction.readChildTexts(kTransactionTags, tr);
+                period = signedFieldValue(tr.tryAt(kTrPeriodNumber));
                 checks_->onTransaction(tr.tryAt(kTrNr), tr.tryAt(kTrDt), tr.tryAt(kTrPeriodNumber),
                                        static_cast<std::uint32_t>(vtTransact.RecordCount()), static_cast<std::uint32_t>(item.lineCount));
                 continue;

@@ -5,8 +5,6 @@
 namespace kavro {
 namespace {
 
-constexpr std::array<std::string_view, kTransactionTexts> kTransactionTags = {"nr",   "desc",   "periodNumber", "trDt",
-                                                                              "amnt", "amntTp", "sourceID"};
 constexpr std::array<std::string_view, 1> kJournalTags = {"jrnID"};
 constexpr std::array<std::string_view, kLineTexts> kLineTags = {"nr",     "accID",  "effDate", "desc",     "amnt",
                                                                 "amntTp", "custSupID", "invRef", "costID", "prodID",
@@ -14,17 +12,6 @@ constexpr std::array<std::string_view, kLineTexts> kLineTags = {"nr",     "accID
 // Steps per batch, and batches read ahead: enough to keep both threads busy, a few megabytes.
 constexpr std::size_t kBatchItems = 1024;
 constexpr std::size_t kBatchesAhead = 4;
-
-// A whole number the 32-bit signed field takes, from an integer element's text; nullopt for
-// every text the element's integer reading refuses or the field cannot hold (-1 reads as
-// 4294967295). The loader catches exactly these cases and leaves the field without value.
-std::optional<std::uint32_t> signedFieldValue(std::optional<std::string_view> text)
-{
-    if (!text || text->empty()) return std::nullopt;
-    const auto value = parseUInt32(*text);
-    if (!value || *value > 0x7FFFFFFFu) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -112,8 +99,7 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                 JournalItem& item = batch.items[used++];
                 item.kind = JournalItem::kTransaction;
                 item.journal = journal_;
-                transaction.readChildTexts(kTransactionTags, item.transaction);
-                item.period = signedFieldValue(item.transaction.tryAt(kTrPeriodNumber));
+                item.transaction = transaction;
                 item.lineCount = lineCount_;
                 line_ = 0;
                 inTransaction_ = true;

@@ -1,9 +1,10 @@
 #pragma once
 // The journals' lines read ahead on a thread of their own, while the loader writes the rows of
 // the lines read before. The reader walks the journals, transactions and lines in document order
-// and reads each transaction's and each line's values in one pass over its children; the loader
-// takes these steps in batches, in the same order, and feeds the checks, writes and reports. While
-// it runs the reader is the only user of the document (its views keep caches).
+// and reads each line's values in one pass over its children; the loader takes these steps in
+// batches, in the same order, reads each transaction's values, feeds the checks, writes and
+// reports. While it runs the reader is the only user of the document's caches (the loader's
+// reading of a transaction's values uses none).
 //
 // A failure in the reading (a journal's description that is not one text, memory) is handed over
 // after the lines read before it, so it reaches the loader at the line where reading it in turn
@@ -39,9 +40,9 @@ struct JournalItem {
     std::size_t partsPassed = 0;  // kPartsPassed: the parts before this one
     // kJournal: its jrnID for the checks.
     std::optional<std::string_view> jrnID;
-    // kTransaction: its values, its period when the field takes it, and its number of lines.
-    IXMLNode::ChildTexts<kTransactionTexts> transaction;
-    std::optional<std::uint32_t> period;
+    // kTransaction: the element (its values are read by the loader: that evens out the two
+    // threads' work) and its number of lines.
+    IXMLAuditfile_company_transactions_journal_transaction transaction;
     int lineCount = 0;
     // kLine: the first line of its journal names the stage after the journal's description.
     bool namesJournal = false;
