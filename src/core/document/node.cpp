@@ -228,6 +228,15 @@ IXMLNode IXMLNode::itemAt(std::string_view itemTag, int index) const
     listIndexOutOfBounds(index);
 }
 
+IXMLNode IXMLNode::itemAfter(std::string_view itemTag, const IXMLNode& item) const
+{
+    if (!node_ || !item.node_) return {};
+    const Parent parent = parentOf(node_, namespaceUri_);
+    for (pugi::xml_node c = item.node_.next_sibling(); c; c = c.next_sibling())
+        if (const char* uri = matchChild(c, itemTag, parent)) return IXMLNode(document_, c, uri);
+    return {};
+}
+
 const std::vector<pugi::xml_node_struct*>& IXMLNode::itemIndex(std::string_view itemTag) const
 {
     auto [entry, isNew] = document_->listIndexes().try_emplace(Document::ListKey{node_.internal_object(), itemTag.data()});

@@ -105,6 +105,9 @@ protected:
     // List support: items are the children with the item tag in this element's namespace.
     int countItems(std::string_view itemTag) const;
     IXMLNode itemAt(std::string_view itemTag, int index) const;  // throws EListError
+    // The item after `item`, found among the siblings that follow it (no index, no cache); empty
+    // after the last.
+    IXMLNode itemAfter(std::string_view itemTag, const IXMLNode& item) const;
 
     template <class Item>
     friend class ChildList;
@@ -143,6 +146,13 @@ public:
         return e;
     }
     IXMLNode node(int index) const { return owner_.itemAt(Item::tag, index); }
+    // The item after `item` in the list, for a walk that goes forward only; empty after the last.
+    Item next(const Item& item) const
+    {
+        Item e;
+        static_cast<IXMLNode&>(e) = owner_.itemAfter(Item::tag, item);
+        return e;
+    }
     friend bool operator==(const ChildList& a, const ChildList& b) { return a.owner_ == b.owner_; }
 
 private:

@@ -68,10 +68,8 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                 } catch (...) {
                     journalDescFailure_ = std::current_exception();
                 }
-                const auto transactions = journalElement_.transaction();
-                transactionCount_ = transactions.count();
-                transactions_.clear();
-                for (int j = 0; j < transactionCount_; ++j) transactions_.push_back(transactions.item(j));
+                transactions_.emplace(journalElement_.transaction());
+                transactionCount_ = transactions_->count();
                 transaction_ = 0;
                 journalNamed_ = false;
                 inJournal_ = true;
@@ -83,7 +81,8 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                     inJournal_ = false;
                     continue;
                 }
-                const auto& transaction = transactions_[static_cast<std::size_t>(transaction_)];
+                transactionElement_ = transaction_ == 0 ? transactions_->item(0) : transactions_->next(transactionElement_);
+                const auto& transaction = transactionElement_;
                 if (nextPart_ < parts_ && root_.startsPart(transaction, nextPart_)) {
                     // Entering a part: the ones before it are behind for good.
                     if (nextPart_ > 0) {

@@ -85,9 +85,10 @@ private:
     // once parts may be freed); a failure to read it counts where the first line would read it.
     std::string_view journalDesc_;
     std::exception_ptr journalDescFailure_;
-    // The journal's transactions, listed when it begins: parts freed behind the reader are never
-    // walked through again to find the next one.
-    std::vector<IXMLAuditfile_company_transactions_journal_transaction> transactions_;
+    // The journal's transactions and the one being read: the next is found among the siblings
+    // that follow it, so parts freed behind the reader are never walked through again.
+    std::optional<IXMLAuditfile_company_transactions_journal_transactionList> transactions_;
+    IXMLAuditfile_company_transactions_journal_transaction transactionElement_;
     std::optional<IXMLAuditfile_company_transactions_journal_transaction_trLineList> lines_;
     int transactionCount_ = 0, lineCount_ = 0;
 
