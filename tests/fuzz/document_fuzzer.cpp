@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include <functional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -253,6 +254,34 @@ void walk(const IXMLAuditfile& root)
     });
 }
 
+// What a load left: the message it failed with, the three tables' cells, the overview and the
+// number of check results.
+std::string loadOutcome(AuditLoader& loader, const std::function<void()>& load)
+{
+    std::string outcome;
+    try {
+        load();
+    } catch (const Exception& e) {
+        outcome = std::string("error: ") + e.what() + "\n";
+    }
+    for (const Table* t : {&loader.vtDebCred, &loader.vtLedgers, &loader.vtTransact})
+        for (int r = 0; r < t->RecordCount(); ++r)
+            for (int f = 0; f < static_cast<int>(t->fields().size()); ++f) outcome += t->asString(r, f) + '|';
+    for (const std::string& line : loader.Mdata) outcome += line + '\n';
+    return outcome + std::to_string(loader.checkResults.size());
+}
+
+// A load of a document parsed in parts (freed behind the journal reader as it goes) must leave
+// what a load of the one parse leaves.
+void compareLoadInPartsWithWhole(std::string_view text, std::size_t partBytes)
+{
+    AnswerYes user;
+    AuditLoader whole(user), inParts(user);
+    const std::string a = loadOutcome(whole, [&] { whole.load(OpenAuditfileDocumentFromBytes(text, 0)); });
+    const std::string b = loadOutcome(inParts, [&] { inParts.load(OpenAuditfileDocumentFromBytes(text, partBytes)); });
+    if (a != b) __builtin_trap();
+}
+
 // A whole load of the bytes as a file, with the decimal separator and a Stop at the n-th report
 // chosen by the input's last byte.
 void load(const std::uint8_t* data, std::size_t size)
@@ -303,6 +332,7 @@ void compareSplitWithWhole(std::string_view text, std::size_t partBytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     compareSplitWithWhole(std::string_view(reinterpret_cast<const char*>(data), size), 1 + size % 97);
+    compareLoadInPartsWithWhole(std::string_view(reinterpret_cast<const char*>(data), size), 1 + size % 61);
     try {
         const IXMLAuditfile root = OpenAuditfileDocumentFromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
         walk(root);

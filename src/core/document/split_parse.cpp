@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/common/both_at_once.h"
 #include "core/document/tree_splice.h"
@@ -32,6 +35,29 @@ std::size_t findIn(std::string_view text, std::string_view needle, std::size_t f
     if (from >= to) return npos;
     const void* hit = ::memmem(text.data() + from, to - from, needle.data(), needle.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : npos;
+}
+
+// The next journal end tag in text[from, to), or npos. Every byte of a big file passes here: where
+// the processor can, 16 positions are tried at once for "</j", which is rare inside a journal.
+std::size_t findJournalEnd(std::string_view text, std::size_t from, std::size_t to)
+{
+#if defined(__SSE2__)
+    const char* s = text.data();
+    const __m128i lt = _mm_set1_epi8('<'), slash = _mm_set1_epi8('/'), j = _mm_set1_epi8('j');
+    std::size_t p = from;
+    for (; p + 18 <= to; p += 16) {
+        const auto at = [&](std::size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + k)); };
+        const __m128i hits = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(0), lt), _mm_cmpeq_epi8(at(1), slash)), _mm_cmpeq_epi8(at(2), j));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+            const std::size_t candidate = p + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (candidate + kJournalEndTag.size() <= to && text.compare(candidate, kJournalEndTag.size(), kJournalEndTag) == 0)
+                return candidate;
+        }
+    }
+    return findIn(text, kJournalEndTag, p, to);
+#else
+    return findIn(text, kJournalEndTag, from, to);
+#endif
 }
 
 // The next "<transaction" start tag in text[from, to), or npos.
@@ -67,7 +93,7 @@ void findRunsIn(std::string_view text, TextPart stretch, std::size_t minimum, st
 {
     std::size_t begin = stretch.begin;
     while (begin != npos && begin < stretch.end) {
-        const std::size_t journalEnd = findIn(text, kJournalEndTag, begin, stretch.end);
+        const std::size_t journalEnd = findJournalEnd(text, begin, stretch.end);
         const std::size_t end = trimmedEnd(text, begin, journalEnd == npos ? stretch.end : journalEnd);
         // A run that is too small or ends otherwise stays in the outline, parsed with it.
         if (end - begin >= minimum && endsInMarkup(text, begin, end)) runs.push_back({begin, end});

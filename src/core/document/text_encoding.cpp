@@ -8,6 +8,9 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/common/both_at_once.h"
 #include "core/document/parse_error.h"
@@ -41,7 +44,16 @@ std::size_t firstInvalidUtf8(const unsigned char* s, std::size_t n)
 {
     std::size_t i = 0;
     while (i < n) {
-        // Most of an audit file is ASCII: skip it eight bytes at a time.
+        // Most of an audit file is ASCII: skip it 32 bytes at a time where the processor can, then
+        // eight.
+#if defined(__SSE2__)
+        while (i + 32 <= n) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
+            if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) break;
+            i += 32;
+        }
+#endif
         while (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, s + i, 8);
