@@ -1,6 +1,9 @@
 #include "core/document/document.h"
 
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <new>
 
 #include "core/document/parse_error.h"
@@ -47,6 +50,21 @@ std::shared_ptr<const Document> Document::openBytes(std::string_view bytes, std:
         return decodeToUtf8(std::move(raw));
     };
     return parse(copy(), copy, partBytes);
+}
+
+void Document::releaseParts(std::size_t count) const
+{
+    bool freed = false;
+    for (std::size_t i = 0; i < count && i < partCount(); ++i)
+        if (split_->parts[i]) {
+            split_->parts[i].reset();
+            freed = true;
+        }
+#if defined(__GLIBC__)
+    // The parts were parsed on other threads, in heaps the tables' thread does not allocate from:
+    // the freed pages go back to the system, or the load would hold them and the tables both.
+    if (freed) malloc_trim(0);
+#endif
 }
 
 pugi::xml_node Document::documentElement() const

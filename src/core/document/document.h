@@ -109,10 +109,7 @@ public:
     // Frees the nodes of parts [0, count) for a reader that has passed them for good; nothing may
     // read them again (the texts stay: they are in the file's text). Gives memory back while the
     // tables fill, so the load's peak is lower.
-    void releaseParts(std::size_t count) const
-    {
-        for (std::size_t i = 0; i < count && i < partCount(); ++i) split_->parts[i].reset();
-    }
+    void releaseParts(std::size_t count) const;
 
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
