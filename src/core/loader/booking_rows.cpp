@@ -63,6 +63,8 @@ void AuditLoader::loadOpeningBalance(const IXMLAuditfile& root)
 
 namespace {
 
+// The values of a transaction, read in one pass over its children.
+enum TransactionText { kTrNr, kTrDesc, kTrPeriodNumber, kTrDt, kTrAmnt, kTrAmntTp, kTrSourceID, kTransactionTexts };
 constexpr std::array<std::string_view, kTransactionTexts> kTransactionTags = {"nr",   "desc",   "periodNumber", "trDt",
                                                                               "amnt", "amntTp", "sourceID"};
 

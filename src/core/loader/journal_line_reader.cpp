@@ -71,6 +71,7 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                 transactions_.emplace(journalElement_.transaction());
                 transactionCount_ = transactions_->count();
                 transaction_ = 0;
+                if (transactionCount_ > 0) transactionElement_ = transactions_->item(0);
                 journalNamed_ = false;
                 inJournal_ = true;
                 continue;
@@ -81,7 +82,6 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                     inJournal_ = false;
                     continue;
                 }
-                transactionElement_ = transaction_ == 0 ? transactions_->item(0) : transactions_->next(transactionElement_);
                 const auto& transaction = transactionElement_;
                 if (nextPart_ < parts_ && root_.startsPart(transaction, nextPart_)) {
                     // Entering a part: the ones before it are behind for good.
@@ -95,6 +95,7 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                 }
                 lines_.emplace(transaction.trLine());
                 lineCount_ = lines_->count();
+                if (lineCount_ > 0) lineElement_ = lines_->item(0);
                 JournalItem& item = batch.items[used++];
                 item.kind = JournalItem::kTransaction;
                 item.journal = journal_;
@@ -105,7 +106,9 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
                 continue;
             }
             if (line_ == lineCount_) {
-                ++transaction_;
+                // The next transaction is found among the siblings after this one; a batch that
+                // ends before a step leaves the element where it was, to be read next time.
+                if (++transaction_ < transactionCount_) transactionElement_ = transactions_->next(transactionElement_);
                 inTransaction_ = false;
                 continue;
             }
@@ -118,8 +121,8 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
             item.namesJournal = !journalNamed_;
             item.journalDesc = desc;
             journalNamed_ = true;
-            lines_->item(line_).readChildTexts(kLineTags, item.texts);
-            ++line_;
+            lineElement_.readChildTexts(kLineTags, item.texts);
+            if (++line_ < lineCount_) lineElement_ = lines_->next(lineElement_);
         }
     } catch (...) {
         batch.failure = std::current_exception();

@@ -25,8 +25,7 @@
 
 namespace kavro {
 
-// The values of a transaction and of a line, each read in one pass over the element's children.
-enum TransactionText { kTrNr, kTrDesc, kTrPeriodNumber, kTrDt, kTrAmnt, kTrAmntTp, kTrSourceID, kTransactionTexts };
+// The values of a line, read in one pass over its children.
 enum LineText {
     kNr, kAccID, kEffDate, kDesc, kAmnt, kAmntTp, kCustSupID, kInvRef, kCostID, kProdID, kProjID, kArtGrpID, kQntityID,
     kQntity, kLineTexts
@@ -85,11 +84,13 @@ private:
     // once parts may be freed); a failure to read it counts where the first line would read it.
     std::string_view journalDesc_;
     std::exception_ptr journalDescFailure_;
-    // The journal's transactions and the one being read: the next is found among the siblings
-    // that follow it, so parts freed behind the reader are never walked through again.
+    // The journal's transactions and the one being read, a transaction's lines and the one being
+    // read: each next one is found among the siblings after the last (no index kept, and parts
+    // freed behind the reader are never walked through again).
     std::optional<IXMLAuditfile_company_transactions_journal_transactionList> transactions_;
     IXMLAuditfile_company_transactions_journal_transaction transactionElement_;
     std::optional<IXMLAuditfile_company_transactions_journal_transaction_trLineList> lines_;
+    IXMLAuditfile_company_transactions_journal_transaction_trLine lineElement_;
     int transactionCount_ = 0, lineCount_ = 0;
 
     // The hand-over: batches read and not yet taken, and batches taken back for reuse.

@@ -82,17 +82,25 @@ std::vector<std::string> cells(const Table& t)
 
 TEST(LinesReadAhead, AFileParsedInPartsFreedBehindTheReaderLoadsAsAWhole)
 {
-    // Parts of 2 kB: dozens of them, freed while the lines are written.
-    const std::string content = journalsFile(kLines);
-    JournalLoad whole, inParts;
-    inParts.partBytes = 2048;
-    ASSERT_GT(Document::openBytes(content, 2048)->partCount(), std::size_t{20});
-    EXPECT_EQ(whole.load(content), "");
-    EXPECT_EQ(inParts.load(content), "");
-    EXPECT_EQ(cells(inParts.loader.vtTransact), cells(whole.loader.vtTransact));
-    EXPECT_EQ(inParts.lineReports, whole.lineReports);
-    EXPECT_EQ(inParts.loader.checkResults.size(), whole.loader.checkResults.size());
-    EXPECT_EQ(inParts.loader.Mdata, whole.loader.Mdata);
+    // Parts of 2 kB (dozens, freed while the lines are written), and a part for each transaction
+    // with first journals of five lengths, so that somewhere a part begins where a batch is full.
+    struct Case {
+        int firstJournalLines;
+        std::size_t partBytes;
+    };
+    for (const Case c : {Case{1500, 2048}, Case{1500, 1}, Case{1501, 1}, Case{1502, 1}, Case{1503, 1}, Case{1504, 1}}) {
+        SCOPED_TRACE(std::to_string(c.firstJournalLines) + " lines, parts of " + std::to_string(c.partBytes));
+        const std::string content = journalsFile({c.firstJournalLines, 1200, 10});
+        JournalLoad whole, inParts;
+        inParts.partBytes = c.partBytes;
+        ASSERT_GT(Document::openBytes(content, c.partBytes)->partCount(), std::size_t{20});
+        EXPECT_EQ(whole.load(content), "");
+        EXPECT_EQ(inParts.load(content), "");
+        EXPECT_EQ(cells(inParts.loader.vtTransact), cells(whole.loader.vtTransact));
+        EXPECT_EQ(inParts.lineReports, whole.lineReports);
+        EXPECT_EQ(inParts.loader.checkResults.size(), whole.loader.checkResults.size());
+        EXPECT_EQ(inParts.loader.Mdata, whole.loader.Mdata);
+    }
 }
 
 TEST(LinesReadAhead, RowsAndReportsComeInDocumentOrder)
