@@ -174,7 +174,6 @@ std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned o
     struct Stretch {
         std::vector<TextPart> runs;
         std::vector<std::unique_ptr<pugi::xml_document>> trees;
-        bool fits = true;
     };
     std::vector<Stretch> results(stretches.size());
     std::atomic<std::size_t> nextStretch{0};
