@@ -4,6 +4,12 @@
 
 namespace kavro {
 
+// XML's white space.
+inline bool isXmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // Namespace URIs compare this way: ASCII letters without regard to case, all else exactly.
 inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {

@@ -1,11 +1,9 @@
 #include "core/document/document.h"
 
 #include <cstring>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <new>
 
+#include "core/common/heap.h"
 #include "core/document/parse_error.h"
 #include "core/document/tree_splice.h"
 
@@ -60,11 +58,9 @@ void Document::releaseParts(std::size_t count) const
             split_->parts[i].reset();
             freed = true;
         }
-#if defined(__GLIBC__)
     // The parts were parsed on other threads, in heaps the tables' thread does not allocate from:
     // the freed pages go back to the system, or the load would hold them and the tables both.
-    if (freed) malloc_trim(0);
-#endif
+    if (freed) giveFreedHeapBack();
 }
 
 pugi::xml_node Document::documentElement() const

@@ -257,10 +257,9 @@ IXMLNode rootElementOf(const Document& document)
 
 std::optional<std::uint32_t> parseUInt32(std::string_view text)
 {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     std::size_t p = 0, end = text.size();
-    while (p < end && blank(text[p])) ++p;
-    while (end > p && blank(text[end - 1])) --end;
+    while (p < end && isXmlBlank(text[p])) ++p;
+    while (end > p && isXmlBlank(text[end - 1])) --end;
     const bool negative = p < end && text[p] == '-';
     if (p < end && (text[p] == '-' || text[p] == '+')) ++p;
     if (p == end) return std::nullopt;

@@ -8,6 +8,7 @@
 #endif
 
 #include "core/common/both_at_once.h"
+#include "core/document/ascii.h"
 #include "core/document/tree_splice.h"
 
 namespace kavro {
@@ -22,11 +23,6 @@ constexpr std::string_view kTransactionTag = "<transaction";
 constexpr std::string_view kJournalEndTag = "</journal";
 constexpr std::string_view kPlaceholder = "<_/>";
 constexpr std::size_t npos = std::string_view::npos;
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 // Where `needle` first occurs in text[from, to), or npos. memmem: '<' is too common for a scan
 // that stops at each first byte.
@@ -65,14 +61,14 @@ std::size_t findTransactionTag(std::string_view text, std::size_t from, std::siz
 {
     for (std::size_t p = findIn(text, kTransactionTag, from, to); p != npos; p = findIn(text, kTransactionTag, p + 1, to)) {
         const std::size_t after = p + kTransactionTag.size();
-        if (after < text.size() && (text[after] == '>' || text[after] == '/' || isBlank(text[after]))) return p;
+        if (after < text.size() && (text[after] == '>' || text[after] == '/' || isXmlBlank(text[after]))) return p;
     }
     return npos;
 }
 
 std::size_t trimmedEnd(std::string_view text, std::size_t begin, std::size_t end)
 {
-    while (end > begin && isBlank(text[end - 1])) --end;
+    while (end > begin && isXmlBlank(text[end - 1])) --end;
     return end;
 }
 
@@ -83,7 +79,7 @@ bool endsInMarkup(std::string_view text, std::size_t begin, std::size_t end)
 {
     if (end - begin < 2 || text[end - 1] != '>') return false;
     std::size_t p = end - 1;
-    while (p > begin && isBlank(text[p - 1])) --p;
+    while (p > begin && isXmlBlank(text[p - 1])) --p;
     return p > begin && text[p - 1] != '>';
 }
 

@@ -3,10 +3,8 @@
 
 #include <array>
 #include <utility>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
+#include "core/common/heap.h"
 #include "core/loader/audit_loader.h"
 
 namespace kavro {
@@ -47,9 +45,7 @@ private:
 void dropDocument(IXMLAuditfile&& document)
 {
     { const IXMLAuditfile gone = std::move(document); }
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    giveFreedHeapBack();
 }
 
 AuditLoader::AuditLoader(LoadUser& user, const NumberFormat& format) : AuditTables(format), user_(user) {}
