@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,6 +33,29 @@ public:
 
 private:
     std::string path_;
+};
+
+// A folder of its own (in `parent`), removed with what is left in it.
+struct TempFolder {
+    explicit TempFolder(const std::string& parent = testing::TempDir()) : path(parent + "/kavro_folder_XXXXXX")
+    {
+        EXPECT_NE(::mkdtemp(path.data()), nullptr);
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // The names in it, hidden ones included.
+    std::set<std::string> files() const
+    {
+        std::set<std::string> names;
+        DIR* dir = ::opendir(path.c_str());
+        while (dirent* e = ::readdir(dir))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+        ::closedir(dir);
+        return names;
+    }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::string path;
 };
 
 // The whole content of a file, as bytes.

@@ -1,12 +1,14 @@
 #include "core/export/xlsx_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <optional>
 #include <xlsxwriter.h>
 
 #include "core/common/exact_sum.h"
+#include "core/export/checked_temp_files.h"
 #include "core/export/csv_writer.h"
 #include "core/export/target_file.h"
 #include "core/table/number_format.h"
@@ -79,14 +81,47 @@ public:
                 totalsPending = false;
             }
         } while (done < total || totalsPending);
-        const lxw_error error = workbook_close(workbook_.release());
-        if (error != LXW_NO_ERROR) file_.fail(lxw_strerror(error));
+        close();
         file_.commit();
         if (progress) progress(total, total);
         return ExportResult::Written;
     }
 
 private:
+    // Closes the workbook (libxlsxwriter assembles and zips the file now) and fails on any write
+    // that went wrong: the zip's own, reported by the library, or one to its temporary files.
+    void close()
+    {
+        errno = 0;
+        const lxw_error error = workbook_close(workbook_.release());
+        const int closeErrno = errno;
+        if (tempFiles_.firstError()) {
+            errno = tempFiles_.firstError();
+            file_.failWithErrno();
+        }
+        if (error == LXW_NO_ERROR) return;
+        // A failed write of the zip leaves the system's reason in errno; the library's own text
+        // ("Zip generic error ZIP_ERRNO") says less.
+        if (closeErrno != 0 && closeErrno != ENOENT) {
+            errno = closeErrno;
+            file_.failWithErrno();
+        }
+        file_.fail(lxw_strerror(error));
+    }
+
+    // A cell the library refused (a text past Excel's 32,767 characters) is a failure, not a
+    // blank: nothing is left out of an export without a word.
+    void check(lxw_error error, lxw_row_t r, lxw_col_t col)
+    {
+        if (error == LXW_NO_ERROR) return;
+        if (tempFiles_.firstError()) {
+            errno = tempFiles_.firstError();
+            file_.failWithErrno();
+        }
+        const std::string& caption = col < view_.columns.size() ? view_.columns[col].caption : std::string();
+        file_.fail("row " + std::to_string(r + 1) + ", column " + caption + ": " + lxw_strerror(error));
+    }
+
     lxw_col_t lastColumn() const { return static_cast<lxw_col_t>(std::max<std::size_t>(view_.columns.size(), 1) - 1); }
 
     lxw_worksheet* startSheet()
@@ -103,7 +138,8 @@ private:
         }
         worksheet_freeze_panes(sheet, 1, 0);
         for (std::size_t c = 0; c < view_.columns.size(); ++c)
-            worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), view_.columns[c].caption.c_str(), bold_);
+            check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), view_.columns[c].caption.c_str(), bold_), 0,
+                  static_cast<lxw_col_t>(c));
         return sheet;
     }
 
@@ -122,13 +158,13 @@ private:
                 if (column.kind == CellKind::Text)
                     writeText(sheet, r, col, std::to_string(rows.integer(row, field)));
                 else
-                    worksheet_write_number(sheet, r, col, rows.integer(row, field), format);
+                    check(worksheet_write_number(sheet, r, col, rows.integer(row, field), format), r, col);
                 break;
             case FieldKind::Float:
                 if (column.kind == CellKind::Text)
                     writeText(sheet, r, col, formatGeneral(rows.floating(row, field), rows.numberFormat()));
                 else
-                    worksheet_write_number(sheet, r, col, rows.floating(row, field), format);
+                    check(worksheet_write_number(sheet, r, col, rows.floating(row, field), format), r, col);
                 break;
             case FieldKind::Text: {
                 const std::string_view text = rows.text(row, field);
@@ -136,7 +172,7 @@ private:
                 double value = 0;
                 if (column.kind != CellKind::Text && isDecimalText(text) &&
                     std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc()) {
-                    worksheet_write_number(sheet, r, col, value, format);
+                    check(worksheet_write_number(sheet, r, col, value, format), r, col);
                 } else {
                     writeText(sheet, r, col, text);
                 }
@@ -149,7 +185,7 @@ private:
     void writeText(lxw_worksheet* sheet, lxw_row_t r, lxw_col_t col, std::string_view text)
     {
         text_.assign(text);
-        worksheet_write_string(sheet, r, col, text_.c_str(), nullptr);
+        check(worksheet_write_string(sheet, r, col, text_.c_str(), nullptr), r, col);
     }
 
     void writeTotals(lxw_worksheet* sheet, lxw_row_t r)
@@ -158,15 +194,17 @@ private:
             const ExportTotal& total = view_.totals[t];
             const auto col = static_cast<lxw_col_t>(total.column);
             if (total.kind == ExportTotal::Kind::Count)
-                worksheet_write_number(sheet, r, col, static_cast<double>(totals_.count), bold_);
+                check(worksheet_write_number(sheet, r, col, static_cast<double>(totals_.count), bold_), r, col);
             else if (totals_.sums[t] || totals_.count > 0)
-                worksheet_write_number(sheet, r, col, static_cast<double>(totals_.sums[t].value_or(0)) / 10000.0, boldAmount_);
+                check(worksheet_write_number(sheet, r, col, static_cast<double>(totals_.sums[t].value_or(0)) / 10000.0, boldAmount_), r,
+                      col);
         }
     }
 
     const ExportView& view_;
     const XlsxOptions& options_;
     TargetFile& file_;
+    TempFileWatch tempFiles_;  // outlives the workbook, whose files report to it
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook_;
     lxw_format* bold_ = nullptr;
     lxw_format* amount_ = nullptr;

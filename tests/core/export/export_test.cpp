@@ -18,25 +18,7 @@ namespace {
 
 using test::Rows;
 
-// A folder of its own per test, removed with what is left in it.
-struct Folder {
-    Folder() : path(testing::TempDir() + "/kavro_export_" + std::to_string(::getpid()) + "_" + std::to_string(counter++))
-    {
-        ::mkdir(path.c_str(), 0755);
-    }
-    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::set<std::string> files() const
-    {
-        std::set<std::string> names;
-        DIR* dir = ::opendir(path.c_str());
-        while (dirent* e = ::readdir(dir))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-        ::closedir(dir);
-        return names;
-    }
-    std::string path;
-    static inline int counter = 0;
-};
+using Folder = test::TempFolder;
 
 struct Line {
     const char* nr;
