@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -126,9 +127,36 @@ OutputKind outputKindOf(const std::string& name)
     return OutputKind::None;
 }
 
+// Keeps stderr quiet while it lives: libxlsxwriter prints its own "[ERROR]" lines there, and a
+// failed export is to say one line, this program's.
+class StderrSilenced {
+public:
+    StderrSilenced()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~StderrSilenced()
+    {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // The whole table in table order, every field captioned with its name, no totals row.
 void writeTable(const Table& table, const std::string& output)
 {
+    const StderrSilenced quiet;
     ExportView view{table.snapshot(), std::nullopt, {}, {}};
     view.columns = allColumns(view.rows);
     if (outputKindOf(output) == OutputKind::Xlsx)
@@ -203,6 +231,8 @@ int main(int argc, char** argv)
         printError("Unknown error");
         return 1;
     }
+    // With --output the data went to the file: standard output is not used, whatever its state.
+    if (!output.empty()) return 0;
     const std::string failure = writeAndCloseStdout(out);
     if (failure.empty()) return findings ? 3 : 0;
     printError("Cannot write output: " + failure);

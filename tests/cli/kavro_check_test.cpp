@@ -13,6 +13,7 @@
 
 #include "support/exported_files.h"
 #include "support/temp_file.h"
+#include "support/tiny_disk.h"
 
 namespace {
 
@@ -24,13 +25,11 @@ struct CheckRun {
     std::string err;
 };
 
-// Runs kavro-check with the given environment assignments and arguments (shell words: a redirection
-// of stdout may be among them), after the shell commands in `before` (a ulimit).
-CheckRun run(const std::string& environment, const std::string& arguments, const std::string& before = "")
+// Runs a shell command line, its stdout and stderr captured.
+CheckRun runCommand(const std::string& commandLine)
 {
     const TempFile errFile("");
-    const std::string command = before + "env -u LC_ALL -u LC_NUMERIC -u LANG " + environment + " " KAVRO_CHECK " " +
-                                arguments + " 2>" + errFile.path();
+    const std::string command = commandLine + " 2>" + errFile.path();
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> buffer{};
@@ -39,6 +38,16 @@ CheckRun run(const std::string& environment, const std::string& arguments, const
     std::ifstream errStream(errFile.path(), std::ios::binary);
     std::string err((std::istreambuf_iterator<char>(errStream)), std::istreambuf_iterator<char>());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err};
+}
+
+// kavro-check with the locale variables unset, then `environment`.
+const std::string kCheck = "env -u LC_ALL -u LC_NUMERIC -u LANG ";
+
+// Runs kavro-check with the given environment assignments and arguments (shell words: a redirection
+// of stdout may be among them), after the shell commands in `before` (a ulimit).
+CheckRun run(const std::string& environment, const std::string& arguments, const std::string& before = "")
+{
+    return runCommand(before + kCheck + environment + " " KAVRO_CHECK " " + arguments);
 }
 
 const TempFile kFile(
@@ -122,6 +131,85 @@ TEST(KavroCheck, OutputThatCannotBeWrittenFailsWithTheReason)
         const CheckRun full = run("", arguments + " >/dev/full");
         EXPECT_EQ(full.exitCode, 1);
         EXPECT_EQ(full.err, "Cannot write output: No space left on device.\n");
+    }
+
+    // An export onto a full disk: one line with the system's reason, the old file as it was.
+    const std::unique_ptr<kavro::test::TinyDisk> disk = kavro::test::TinyDisk::mount(64 << 10);
+    const std::string folder = disk ? disk->path() : testing::TempDir();
+    for (const char* name : {"/kavro_full.xlsx", "/kavro_full.csv"}) {
+        const std::string target = folder + name;
+        SCOPED_TRACE(target);
+        std::ofstream(target) << "the old file";
+        // Without a disk of its own, no file may grow past 64 kB.
+        const CheckRun full = run("", "--table transact --output " + target + " " + big, disk ? "" : "ulimit -f 64 && ");
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_EQ(full.err, "Cannot write \"" + target + "\": " + (disk ? "No space left on device" : "File too large") + ".\n");
+        EXPECT_EQ(kavro::test::fileContent(target), "the old file");
+        std::remove(target.c_str());
+    }
+
+    // With --output nothing goes to standard output: a closed one is no failure.
+    const TempFile written("", ".csv");
+    const CheckRun closed = run("", "--table transact --output " + written.path() + " " + big + " >&-");
+    EXPECT_EQ(closed.exitCode, 0);
+    EXPECT_EQ(closed.err, "");
+    const std::string file = kavro::test::fileContent(written.path());
+    ASSERT_TRUE(file.starts_with("\xEF\xBB\xBF"));
+    EXPECT_EQ(kavro::test::parseCsv(file.substr(3), ','), kavro::test::parseCsv(run("", "--table transact " + big).out, ',', "\n"));
+}
+
+// An audit file of at least `bytes` (past 32 MB it is parsed in parts where its journals are long
+// enough), its transactions in journals of `perJournal`, with `between` after every thousandth.
+std::string auditFileOf(std::size_t bytes, int perJournal, const std::string& between = "")
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\">"
+                       "<header><fiscalYear>2025</fiscalYear></header><company><companyName>Pijp</companyName><transactions>\n";
+    text.reserve(bytes + 4096);
+    for (int t = 0; text.size() < bytes; ++t) {
+        if (t % perJournal == 0) text += t ? "</journal>\n<journal><jrnID>J</jrnID>\n" : "<journal><jrnID>J</jrnID>\n";
+        text += "<transaction><nr>" + std::to_string(t) +
+                "</nr><trDt>2025-01-02</trDt><trLine><nr>1</nr><accID>1000</accID><amnt>1.00</amnt><amntTp>D</amntTp>"
+                "</trLine></transaction>\n";
+        if (t % 1000 == 999) text += between;
+    }
+    return text + "</journal></transactions></company></auditfile>\n";
+}
+
+TEST(KavroCheck, ReadsAFileThroughAPipeOrAProcessSubstitutionAsFromItsPath)
+{
+    std::string withError;
+    for (int line = 1; line < 40; ++line) withError += line == 1 ? "<auditfile xmlns=\"http://www.auditfiles.nl/XAF/3.1\">\n" : "<!-- -->\n";
+    withError += "<company><companyName>Fout</companyName></compan>\n</auditfile>\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"parsed in parts", auditFileOf(34 << 20, 1 << 30)},
+        {"journals too short for parts", auditFileOf(34 << 20, 50)},
+        {"parts refused after their parse (text among the transactions)", auditFileOf(34 << 20, 1 << 30, " tekst ")},
+        {"an error on line 40", withError},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const TempFile file(f.text);
+        const CheckRun byPath = run("", "--confirm " + file.path());
+        if (f.text == withError) {
+            EXPECT_EQ(byPath.exitCode, 1);
+            EXPECT_NE(byPath.err.find("Line: 40\r\n<company><companyName>Fout"), std::string::npos) << byPath.err;
+        } else {
+            EXPECT_EQ(byPath.exitCode, 0);
+            EXPECT_NE(byPath.out.find("Pijp"), std::string::npos) << byPath.out;
+        }
+        const std::string check = kCheck + KAVRO_CHECK " --confirm ";
+        for (const std::string& command : {"cat " + file.path() + " | " + check + "/dev/stdin",  // a pipe
+                                           check + "<(cat " + file.path() + ")",                  // process substitution
+                                           check + "/dev/stdin < " + file.path()}) {              // a redirected file
+            SCOPED_TRACE(command);
+            const CheckRun r = runCommand("bash -c '" + command + "'");
+            EXPECT_EQ(r.exitCode, byPath.exitCode);
+            EXPECT_EQ(r.out, byPath.out);
+            EXPECT_EQ(r.err, byPath.err);
+        }
     }
 }
 

@@ -15,10 +15,15 @@ std::shared_ptr<const Document> Document::parse(Utf8Text text, Reread reread, st
     std::shared_ptr<Document> doc(new Document());
     doc->text_ = std::move(text);
     if (partBytes && doc->text_.size >= 2 * partBytes && spliceSupported()) {
-        doc->split_ = parseInParts(doc->text_.data(), doc->text_.size, kParseOptions, partBytes);
+        bool textChanged = false;
+        doc->split_ = parseInParts(doc->text_.data(), doc->text_.size, kParseOptions, partBytes, textChanged);
         if (doc->split_) return doc;
-        // The parts were parsed in place: one parse of a fresh copy says what the file holds.
-        doc->text_ = reread();
+        // Parts were parsed in place: one parse of a fresh copy says what the file holds. The
+        // changed text goes first, so the two are never in memory at once.
+        if (textChanged) {
+            doc->text_ = Utf8Text{};
+            doc->text_ = reread();
+        }
     }
     const pugi::xml_parse_result result =
         doc->xml_.load_buffer_inplace(doc->text_.data(), doc->text_.size, kParseOptions, pugi::encoding_utf8);
@@ -37,7 +42,11 @@ std::shared_ptr<const Document> Document::parse(Utf8Text text, Reread reread, st
 
 std::shared_ptr<const Document> Document::openFile(const std::string& path, std::size_t partBytes)
 {
-    return parse(decodeToUtf8(readWholeFile(path)), [&] { return decodeToUtf8(readWholeFile(path)); }, partBytes);
+    bool regularFile = false;
+    ByteBuffer raw = readWholeFile(path, &regularFile);
+    // A pipe (or any stream) can be read once only: its bytes are kept for a fresh copy.
+    if (!regularFile) return openBytes(std::string_view(raw.data(), raw.size()), partBytes);
+    return parse(decodeToUtf8(std::move(raw)), [&] { return decodeToUtf8(readWholeFile(path)); }, partBytes);
 }
 
 std::shared_ptr<const Document> Document::openBytes(std::string_view bytes, std::size_t partBytes)

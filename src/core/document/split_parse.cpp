@@ -160,8 +160,10 @@ bool findPlaceholders(const pugi::xml_document& outline, const char* outlineText
 
 }  // namespace
 
-std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned options, std::size_t partBytes)
+std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned options, std::size_t partBytes,
+                                        bool& textChanged)
 {
+    textChanged = false;
     const std::string_view view(text, size);
     const std::vector<TextPart> stretches = findStretches(view, partBytes);
     if (stretches.empty()) return nullptr;
@@ -174,6 +176,7 @@ std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned o
     std::vector<Stretch> results(stretches.size());
     std::atomic<std::size_t> nextStretch{0};
     std::atomic<bool> failed{false};
+    std::atomic<bool> parsedAny{false};
     auto work = [&] {
         try {
             for (std::size_t i; !failed && (i = nextStretch++) < stretches.size();) {
@@ -187,6 +190,7 @@ std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned o
                         break;
                     }
                     auto tree = std::make_unique<pugi::xml_document>();
+                    parsedAny = true;
                     const auto result = tree->load_buffer_inplace(text + run.begin, run.end - run.begin, partOptions(options),
                                                                   pugi::encoding_utf8);
                     if (!result || !partFits(*tree)) {
@@ -202,6 +206,7 @@ std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned o
         }
     };
     bothAtOnce(work, work);
+    textChanged = parsedAny;
     if (failed) return nullptr;
 
     // The outline: the text between the runs, a placeholder for each run.

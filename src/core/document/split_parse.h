@@ -30,9 +30,11 @@ struct SplitTree {
     std::vector<pugi::xml_node_struct*> partStarts;          // each part's first top-level node
 };
 
-// The tree of `text` (parsed in place, so changed even when this fails) with `options`, joined from
-// parts of about `partBytes`; nullptr when the text has no parts or the split cannot be proven
-// sound (then parse a fresh copy of the text as one). Throws std::bad_alloc.
-std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned options, std::size_t partBytes);
+// The tree of `text` with `options`, joined from parts of about `partBytes`; nullptr when the text
+// has no parts or the split cannot be proven sound (then parse the text as one). The parts are
+// parsed in place: `textChanged` says whether any was, so that a failed split needs a fresh copy
+// of the text. Throws std::bad_alloc.
+std::unique_ptr<SplitTree> parseInParts(char* text, std::size_t size, unsigned options, std::size_t partBytes,
+                                        bool& textChanged);
 
 }  // namespace kavro

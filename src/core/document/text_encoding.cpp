@@ -314,13 +314,14 @@ std::size_t readInHalves(int fd, char* into, std::size_t size, const std::string
 
 }  // namespace
 
-ByteBuffer readWholeFile(const std::string& path)
+ByteBuffer readWholeFile(const std::string& path, bool* regularFile)
 {
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) failToRead(path, "Cannot open file", errno);
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) failToRead(path, "Cannot read file", errno);
     if (S_ISDIR(info.st_mode)) failToRead(path, "Cannot read file", EISDIR);
+    if (regularFile) *regularFile = S_ISREG(info.st_mode);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif

@@ -24,7 +24,8 @@ struct Utf8Text {
 // Takes the raw file bytes over; converts in place where the text already is UTF-8.
 Utf8Text decodeToUtf8(ByteBuffer raw);
 
-// The whole file; throws EDOMParseError (line 0) when it cannot be opened or read.
-ByteBuffer readWholeFile(const std::string& path);
+// The whole file; throws EDOMParseError (line 0) when it cannot be opened or read. Sets
+// `regularFile`, if given, to whether it can be read again (a pipe or a terminal cannot).
+ByteBuffer readWholeFile(const std::string& path, bool* regularFile = nullptr);
 
 }  // namespace kavro

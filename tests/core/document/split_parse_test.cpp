@@ -25,7 +25,13 @@ std::string describeWhole(std::string text)
 // The tree from parts of `partBytes`, described; "refused" when the split gave up.
 std::string describeSplit(std::string text, std::size_t partBytes)
 {
-    const auto split = parseInParts(text.data(), text.size(), kParseOptions, partBytes);
+    const std::string original = text;
+    bool textChanged = true;
+    const auto split = parseInParts(text.data(), text.size(), kParseOptions, partBytes, textChanged);
+    // A refused text said to be unchanged is parsed as it stands: it must be exactly the original.
+    if (!textChanged) {
+        EXPECT_EQ(text, original);
+    }
     if (!split) return "refused";
     return describeTree(split->outline);
 }
