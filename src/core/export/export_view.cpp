@@ -4,8 +4,11 @@ namespace kavro {
 
 CellKind cellKindOf(const FieldDef& field)
 {
-    if (field.name == "AmtD" || field.name == "Amtc") return CellKind::Amount;
-    if (field.name == "PeriodNumber" || field.name == "Qntity") return CellKind::Number;
+    switch (field.meaning) {
+    case FieldMeaning::Amount: return CellKind::Amount;
+    case FieldMeaning::Number: return CellKind::Number;
+    case FieldMeaning::Text: break;
+    }
     return CellKind::Text;
 }
 

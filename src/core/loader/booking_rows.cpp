@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "core/table/table_errors.h"
 #include "core/loader/audit_loader.h"
@@ -63,10 +64,31 @@ void AuditLoader::loadOpeningBalance(const IXMLAuditfile& root)
 
 namespace {
 
-// The values of a transaction, read in one pass over its children.
-enum TransactionText { kTrNr, kTrDesc, kTrPeriodNumber, kTrDt, kTrAmnt, kTrAmntTp, kTrSourceID, kTransactionTexts };
-constexpr std::array<std::string_view, kTransactionTexts> kTransactionTags = {"nr",   "desc",   "periodNumber", "trDt",
-                                                                              "amnt", "amntTp", "sourceID"};
+// Where the checks find their values among those read.
+constexpr std::size_t kTrNr = textIndex(kTransactionTags, "nr");
+constexpr std::size_t kTrDt = textIndex(kTransactionTags, "trDt");
+constexpr std::size_t kTrPeriodNumber = textIndex(kTransactionTags, "periodNumber");
+constexpr std::size_t kNr = textIndex(kLineTags, "nr");
+constexpr std::size_t kAccID = textIndex(kLineTags, "accID");
+constexpr std::size_t kAmnt = textIndex(kLineTags, "amnt");
+constexpr std::size_t kAmntTp = textIndex(kLineTags, "amntTp");
+constexpr std::size_t kCustSupID = textIndex(kLineTags, "custSupID");
+
+// Each value of the table with its field and its index among the texts of its source.
+struct LineValueTarget {
+    const LineValue* value;
+    Field field;
+    std::size_t text;
+};
+
+std::vector<LineValueTarget> lineValueTargets(Table& vtTransact)
+{
+    std::vector<LineValueTarget> targets;
+    std::size_t fromTransaction = 0, fromLine = 0;
+    for (const LineValue& v : kLineValues)
+        targets.push_back({&v, Field(vtTransact, v.field), v.source == LineValueSource::Line ? fromLine++ : fromTransaction++});
+    return targets;
+}
 
 // A whole number the 32-bit signed field takes, from an integer element's text; nullopt for
 // every text the element's integer reading refuses or the field cannot hold (-1 reads as
@@ -94,7 +116,7 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
     // The lines are read on a second thread while their rows are written here.
     JournalLineReader reader(root, journals, MaxNr);
     IXMLNode::ChildTexts<kTransactionTexts> tr;  // of the transaction being written
-    std::optional<std::uint32_t> period;
+    std::vector<LineValueTarget> targets = lineValueTargets(vtTransact);
     while (const JournalItemBatch* batch = reader.next()) {
         for (const JournalItem& item : batch->items) {
             if (item.kind == JournalItem::kPartsPassed) {
@@ -110,7 +132,6 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
                 // The transaction's values are the same for each of its lines: read once. A value
                 // the model refuses fails the load only where a line writes it (at() below).
                 item.transaction.readChildTexts(kTransactionTags, tr);
-                period = signedFieldValue(tr.tryAt(kTrPeriodNumber));
                 checks_->onTransaction(tr.tryAt(kTrNr), tr.tryAt(kTrDt), tr.tryAt(kTrPeriodNumber),
                                        static_cast<std::uint32_t>(vtTransact.RecordCount()), static_cast<std::uint32_t>(item.lineCount));
                 continue;
@@ -120,27 +141,23 @@ void AuditLoader::loadJournals(const IXMLAuditfile& root)
             report();
             vtTransact.Insert();
             const auto& texts = item.texts;
-            vtTransactjourdesc.setAsString(tr.at(kTrDesc));
-            if (period) vtTransactPeriodNumber.setAsString(std::to_string(*period));  // guarded when read
-            vtTransactjourAmnt.setAsString(tr.at(kTrAmnt));
-            vtTransactjourAmntTp.setAsString(tr.at(kTrAmntTp));
-            vtTransactSourceID.setAsString(tr.at(kTrSourceID));
-            vtTransactNr.setAsString(texts.at(kNr));
-            vtTransactAccID.setAsString(texts.at(kAccID));
-            vtTransactEffDate.setAsString(texts.at(kEffDate));
-            vtTransactDesc.setAsString(texts.at(kDesc));
-            vtTransactAmnt.setAsString(texts.at(kAmnt));
-            vtTransactAmntTp.setAsString(texts.at(kAmntTp));
-            vtTransactCustSupID.setAsString(texts.at(kCustSupID));
-            vtTransactInvRef.setAsString(texts.at(kInvRef));
-            vtTransactCostID.setAsString(texts.at(kCostID));
-            vtTransactProdID.setAsString(texts.at(kProdID));
-            vtTransactProjID.setAsString(texts.at(kProjID));
-            vtTransactArtGrpID.setAsString(texts.at(kArtGrpID));
-            vtTransactQntityID.setAsString(texts.at(kQntityID));
-            // Guarded the same way: without a readable quantity the field stays without value.
-            if (const auto quantity = texts.tryAt(kQntity); quantity && !quantity->empty())
-                if (const auto value = parseUInt32(*quantity)) vtTransactQntity.setAsString(std::to_string(*value));
+            for (LineValueTarget& target : targets) {
+                const bool ofLine = target.value->source == LineValueSource::Line;
+                switch (target.value->reading) {
+                case LineValueReading::Text:
+                    target.field.setAsString(ofLine ? texts.at(target.text) : tr.at(target.text));
+                    break;
+                case LineValueReading::Period:
+                    if (const auto period = signedFieldValue(ofLine ? texts.tryAt(target.text) : tr.tryAt(target.text)))
+                        target.field.setAsString(std::to_string(*period));
+                    break;
+                case LineValueReading::Quantity:
+                    // Without a readable quantity the field stays without value.
+                    if (const auto quantity = ofLine ? texts.tryAt(target.text) : tr.tryAt(target.text); quantity && !quantity->empty())
+                        if (const auto value = parseUInt32(*quantity)) target.field.setAsString(std::to_string(*value));
+                    break;
+                }
+            }
             checks_->onTransactionLine(texts.tryAt(kNr), texts.tryAt(kAccID), texts.tryAt(kAmnt), texts.tryAt(kAmntTp),
                                        texts.tryAt(kCustSupID));
             ConvertAmount();

@@ -6,9 +6,6 @@ namespace kavro {
 namespace {
 
 constexpr std::array<std::string_view, 1> kJournalTags = {"jrnID"};
-constexpr std::array<std::string_view, kLineTexts> kLineTags = {"nr",     "accID",  "effDate", "desc",     "amnt",
-                                                                "amntTp", "custSupID", "invRef", "costID", "prodID",
-                                                                "projID", "artGrpID", "qntityID", "qntity"};
 // Steps per batch, and batches read ahead: enough to keep both threads busy, a few megabytes.
 constexpr std::size_t kBatchItems = 1024;
 constexpr std::size_t kBatchesAhead = 4;

@@ -22,14 +22,9 @@
 #include <vector>
 
 #include "core/document/auditfile.h"
+#include "core/loader/journal_line_fields.h"
 
 namespace kavro {
-
-// The values of a line, read in one pass over its children.
-enum LineText {
-    kNr, kAccID, kEffDate, kDesc, kAmnt, kAmntTp, kCustSupID, kInvRef, kCostID, kProdID, kProjID, kArtGrpID, kQntityID,
-    kQntity, kLineTexts
-};
 
 // One step of the walk, in document order: a journal begins, a transaction begins, a line, or the
 // reading has left parts of a big file behind for good (their nodes may be freed).
@@ -46,7 +41,7 @@ struct JournalItem {
     // kLine: the first line of its journal names the stage after the journal's description.
     bool namesJournal = false;
     std::string_view journalDesc;
-    IXMLNode::ChildTexts<kLineTexts> texts;
+    IXMLNode::ChildTexts<kLineTexts> texts;  // read by kLineTags
 };
 
 struct JournalItemBatch {

@@ -52,7 +52,7 @@ std::vector<FieldDef> transactFields()
 {
     return {
         {"jourdesc", FieldKind::Text, 64},
-        {"PeriodNumber", FieldKind::Integer},
+        {"PeriodNumber", FieldKind::Integer, 0, FieldMeaning::Number},
         {"jourAmnt", FieldKind::Text, 20},
         {"jourAmntTp", FieldKind::Text, 20},
         {"SourceID", FieldKind::Text, 20},
@@ -61,8 +61,8 @@ std::vector<FieldDef> transactFields()
         {"EffDate", FieldKind::Text, 20},
         {"Desc", FieldKind::Text, 64},
         {"Amnt", FieldKind::Text, 20},
-        {"AmtD", FieldKind::Float},
-        {"Amtc", FieldKind::Float},
+        {"AmtD", FieldKind::Float, 0, FieldMeaning::Amount},
+        {"Amtc", FieldKind::Float, 0, FieldMeaning::Amount},
         {"AmntTp", FieldKind::Text, 20},
         {"CustSupID", FieldKind::Text, 20},
         {"InvRef", FieldKind::Text, 20},
@@ -70,7 +70,7 @@ std::vector<FieldDef> transactFields()
         {"ProdID", FieldKind::Text, 20},
         {"ArtGrpID", FieldKind::Text, 20},
         {"QntityID", FieldKind::Text, 20},
-        {"Qntity", FieldKind::Text, 20},
+        {"Qntity", FieldKind::Text, 20, FieldMeaning::Number},
         {"ProjID", FieldKind::Text, 20},
     };
 }

@@ -19,10 +19,16 @@ namespace kavro {
 
 enum class FieldKind { Text, Integer, Float };
 
+// What a field's values are to a reader, whatever they are stored as: text (also where it looks
+// like a number: account "0100" keeps its zero), a number, or a money amount. An export writes
+// each as such.
+enum class FieldMeaning { Text, Number, Amount };
+
 struct FieldDef {
     std::string name;
     FieldKind kind;
     int size = 0;  // characters, for text
+    FieldMeaning meaning = FieldMeaning::Text;
 };
 
 // Where each field sits in a row record: a presence bit per field first, then 4-byte slots (text
