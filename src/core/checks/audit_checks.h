@@ -23,8 +23,8 @@
 //                                         onTransactionLine(nr, accID, amnt, amntTp, custSupID) per trLine
 //   loadfile, after checkPeriods, while the document is still open:
 //                                         results = finish() (kept beside Mdata, never written into it)
-// The journal's jrnID and the transaction's nr and trDt are not read by the stages today: read them
-// with childTexts/tryAt, so that reading them can never make a load fail.
+// The journal's jrnID and the transaction's nr and trDt are read for the checks only, with
+// childTexts/tryAt, so that reading them can never make a load fail.
 // Ledger accounts and relations may come before or after the lines that use them: unknown IDs are
 // decided at finish(). After a stopped or failed load, drop the AuditChecks without finish().
 //

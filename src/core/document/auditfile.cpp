@@ -7,7 +7,7 @@
 namespace kavro {
 namespace {
 
-IXMLAuditfile bindRoot(std::shared_ptr<const Document> document)
+IXMLAuditfile bindRoot(std::shared_ptr<Document> document)
 {
     const IXMLNode root = rootElementOf(*document);
     if (!root.exists() || root.localName() != IXMLAuditfile::tag || !equalsIgnoringAsciiCase(root.namespaceURI(), kXaf31Namespace))
@@ -32,9 +32,14 @@ bool IXMLAuditfile::startsPart(const IXMLNode& node, std::size_t part) const
     return node.identity() == document_->partStart(part);
 }
 
-void IXMLAuditfile::releaseParts(std::size_t count) const
+void IXMLAuditfile::releaseParts(std::size_t count)
 {
     if (partsToRelease() > 0) document_->releaseParts(count);
+}
+
+void IXMLAuditfile::claimDocumentCaches() const
+{
+    if (document_) document_->claimCaches();
 }
 
 IXMLAuditfile OpenAuditfileDocument(const std::string& fileName)

@@ -50,7 +50,7 @@ class IXMLAuditfile : public IXMLNode {
 public:
     static constexpr std::string_view tag = "auditfile";
     IXMLAuditfile() = default;
-    IXMLAuditfile(std::shared_ptr<const Document> document, const IXMLNode& root)
+    IXMLAuditfile(std::shared_ptr<Document> document, const IXMLNode& root)
         : IXMLNode(root), document_(std::move(document))
     {
     }
@@ -66,10 +66,12 @@ public:
     // document's only holder. partsToRelease is 0 otherwise.
     std::size_t partsToRelease() const;
     bool startsPart(const IXMLNode& node, std::size_t part) const;
-    void releaseParts(std::size_t count) const;
+    void releaseParts(std::size_t count);
+    // Makes the calling thread the one whose reading may use the document's caches (see Document).
+    void claimDocumentCaches() const;
 
 private:
-    std::shared_ptr<const Document> document_;
+    std::shared_ptr<Document> document_;
 };
 
 // Parses the file and binds its root. Throws EDOMParseError when the file cannot be read or is

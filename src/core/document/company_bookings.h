@@ -18,11 +18,11 @@ public:
 };
 using IXMLAuditfile_company_openingBalance_obLineList = ChildList<IXMLAuditfile_company_openingBalance_obLine>;
 
-class IXMLAuditfile_company_openingBalance_obSubledgers_obSubledger_obSbLine : public IXMLNode {
+// Subledger lines (opening balance and transactions) share nr and their children from desc on; each
+// adds its own references to the line it details.
+class SubledgerLine : public IXMLNode {
 public:
-    static constexpr std::string_view tag = "obSbLine";
     std::string_view nr() const { return childText("nr"); }
-    std::string_view obLineNr() const { return childText("obLineNr"); }
     std::string_view desc() const { return childText("desc"); }
     std::string_view amnt() const { return childText("amnt"); }
     std::string_view amntTp() const { return childText("amntTp"); }
@@ -42,6 +42,12 @@ public:
     std::string_view qntityID() const { return childText("qntityID"); }
     std::uint32_t qntity() const { return childInteger("qntity"); }
     std::optional<std::uint32_t> tryQntity() const noexcept { return tryChildInteger("qntity"); }
+};
+
+class IXMLAuditfile_company_openingBalance_obSubledgers_obSubledger_obSbLine : public SubledgerLine {
+public:
+    static constexpr std::string_view tag = "obSbLine";
+    std::string_view obLineNr() const { return childText("obLineNr"); }
 };
 using IXMLAuditfile_company_openingBalance_obSubledgers_obSubledger_obSbLineList =
     ChildList<IXMLAuditfile_company_openingBalance_obSubledgers_obSubledger_obSbLine>;
@@ -182,32 +188,12 @@ using IXMLAuditfile_company_transactions_journalList = ChildList<IXMLAuditfile_c
 
 // ---- subledgers of the transactions ----------------------------------------------------------
 
-class IXMLAuditfile_company_transactions_subledgers_subledger_sbLine : public IXMLNode {
+class IXMLAuditfile_company_transactions_subledgers_subledger_sbLine : public SubledgerLine {
 public:
     static constexpr std::string_view tag = "sbLine";
-    std::string_view nr() const { return childText("nr"); }
     std::string_view jrnID() const { return childText("jrnID"); }
     std::string_view trNr() const { return childText("trNr"); }
     std::string_view trLineNr() const { return childText("trLineNr"); }
-    std::string_view desc() const { return childText("desc"); }
-    std::string_view amnt() const { return childText("amnt"); }
-    std::string_view amntTp() const { return childText("amntTp"); }
-    std::string_view docRef() const { return childText("docRef"); }
-    std::string_view recRef() const { return childText("recRef"); }
-    std::string_view custSupID() const { return childText("custSupID"); }
-    std::string_view invRef() const { return childText("invRef"); }
-    std::string_view invPurSalTp() const { return childText("invPurSalTp"); }
-    std::string_view invTp() const { return childText("invTp"); }
-    std::string_view invDt() const { return childText("invDt"); }
-    std::string_view invDueDt() const { return childText("invDueDt"); }
-    std::string_view mutTp() const { return childText("mutTp"); }
-    std::string_view costID() const { return childText("costID"); }
-    std::string_view prodID() const { return childText("prodID"); }
-    std::string_view projID() const { return childText("projID"); }
-    std::string_view artGrpID() const { return childText("artGrpID"); }
-    std::string_view qntityID() const { return childText("qntityID"); }
-    std::uint32_t qntity() const { return childInteger("qntity"); }
-    std::optional<std::uint32_t> tryQntity() const noexcept { return tryChildInteger("qntity"); }
     IXMLAuditfile_company_transactions_subledgers_subledger_sbLine_vatList vat() const
     {
         return IXMLAuditfile_company_transactions_subledgers_subledger_sbLine_vatList(*this);

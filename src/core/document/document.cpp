@@ -10,7 +10,7 @@
 namespace kavro {
 
 template <class Reread>
-std::shared_ptr<const Document> Document::parse(Utf8Text text, Reread reread, std::size_t partBytes)
+std::shared_ptr<Document> Document::parse(Utf8Text text, Reread reread, std::size_t partBytes)
 {
     std::shared_ptr<Document> doc(new Document());
     doc->text_ = std::move(text);
@@ -40,7 +40,7 @@ std::shared_ptr<const Document> Document::parse(Utf8Text text, Reread reread, st
     throw parseErrorAt(result.description(), std::string_view(pristine.data(), pristine.size), offset);
 }
 
-std::shared_ptr<const Document> Document::openFile(const std::string& path, std::size_t partBytes)
+std::shared_ptr<Document> Document::openFile(const std::string& path, std::size_t partBytes)
 {
     bool regularFile = false;
     ByteBuffer raw = readWholeFile(path, &regularFile);
@@ -49,7 +49,7 @@ std::shared_ptr<const Document> Document::openFile(const std::string& path, std:
     return parse(decodeToUtf8(std::move(raw)), [&] { return decodeToUtf8(readWholeFile(path)); }, partBytes);
 }
 
-std::shared_ptr<const Document> Document::openBytes(std::string_view bytes, std::size_t partBytes)
+std::shared_ptr<Document> Document::openBytes(std::string_view bytes, std::size_t partBytes)
 {
     auto copy = [bytes] {
         ByteBuffer raw(bytes.size());
@@ -59,7 +59,7 @@ std::shared_ptr<const Document> Document::openBytes(std::string_view bytes, std:
     return parse(copy(), copy, partBytes);
 }
 
-void Document::releaseParts(std::size_t count) const
+void Document::releaseParts(std::size_t count)
 {
     bool freed = false;
     for (std::size_t i = 0; i < count && i < partCount(); ++i)

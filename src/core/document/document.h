@@ -1,11 +1,16 @@
 #pragma once
 // One parsed audit file: the UTF-8 text and pugixml's tree over it (texts are views into that
 // text, not copies), plus the item indexes of long lists, built the first time they are used, and
-// the child tables of the elements read last. Those caches make a Document single-threaded.
+// the child tables of the elements read last. Those caches serve one thread at a time: the one
+// that opened the document, or the one that claimed them last (a reader on a thread of its own
+// claims them, and the thread that waits for it takes them back). Debug builds check every use.
 
 #include <cstdint>
+#include <atomic>
+#include <cassert>
 #include <memory>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -55,9 +60,9 @@ class Document {
 public:
     // Throws EDOMParseError when the file cannot be read, decoded or parsed. The tree is the same
     // whatever `partBytes` (0: never in parts); tests choose small parts.
-    static std::shared_ptr<const Document> openFile(const std::string& path, std::size_t partBytes = kPartBytes);
+    static std::shared_ptr<Document> openFile(const std::string& path, std::size_t partBytes = kPartBytes);
     // The same from bytes in memory (copied).
-    static std::shared_ptr<const Document> openBytes(std::string_view bytes, std::size_t partBytes = kPartBytes);
+    static std::shared_ptr<Document> openBytes(std::string_view bytes, std::size_t partBytes = kPartBytes);
 
     // Of the document node's children, the last element; empty when there is none.
     pugi::xml_node documentElement() const;
@@ -77,11 +82,19 @@ public:
     };
     using ItemIndex = std::vector<pugi::xml_node_struct*>;
     // Item indexes of long lists by owner and item tag; reading fills it, hence mutable.
-    std::unordered_map<ListKey, ItemIndex, ListKeyHash>& listIndexes() const { return listIndexes_; }
+    std::unordered_map<ListKey, ItemIndex, ListKeyHash>& listIndexes() const
+    {
+        assertCacheOwner();
+        return listIndexes_;
+    }
+
+    // Makes the calling thread the one whose reading may use the caches.
+    void claimCaches() const { cacheOwner_ = std::this_thread::get_id(); }
 
     // The kept table of `parent`, or nullptr; a table not used for longest makes room for a new one.
     ChildTable* childTable(pugi::xml_node_struct* parent) const
     {
+        assertCacheOwner();
         for (unsigned n = 0; n < kChildTables; ++n) {
             const unsigned i = (lastHit_ + n) % kChildTables;  // the table used last, most likely
             if (childTables_[i].parent == parent) {
@@ -94,6 +107,7 @@ public:
     }
     ChildTable& leastRecentlyUsedChildTable() const
     {
+        assertCacheOwner();
         unsigned oldest = 0;
         for (unsigned i = 1; i < kChildTables; ++i)
             if (lastUse_[i] < lastUse_[oldest]) oldest = i;
@@ -109,7 +123,7 @@ public:
     // Frees the nodes of parts [0, count) for a reader that has passed them for good; nothing may
     // read them again (the texts stay: they are in the file's text). Gives memory back while the
     // tables fill, so the load's peak is lower.
-    void releaseParts(std::size_t count) const;
+    void releaseParts(std::size_t count);
 
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -117,7 +131,8 @@ public:
 private:
     Document() = default;
     template <class Reread>
-    static std::shared_ptr<const Document> parse(Utf8Text text, Reread reread, std::size_t partBytes);
+    static std::shared_ptr<Document> parse(Utf8Text text, Reread reread, std::size_t partBytes);
+    void assertCacheOwner() const { assert(cacheOwner_.load(std::memory_order_relaxed) == std::this_thread::get_id()); }
     const pugi::xml_document& tree() const { return split_ ? split_->outline : xml_; }
 
     Utf8Text text_;
@@ -130,6 +145,7 @@ private:
     mutable std::uint64_t lastUse_[kChildTables] = {};
     mutable std::uint64_t useClock_ = 0;
     mutable unsigned lastHit_ = 0;
+    mutable std::atomic<std::thread::id> cacheOwner_{std::this_thread::get_id()};
 };
 
 }  // namespace kavro

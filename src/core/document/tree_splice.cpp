@@ -88,8 +88,12 @@ bool sampleSplicesRight()
 
 bool spliceSupported()
 {
+#if PUGIXML_VERSION == 1130  // the versions the layout was proven on
     static const bool supported = sampleSplicesRight();
     return supported;
+#else
+    return false;  // not proven on this pugixml: the whole parse, never a guess
+#endif
 }
 
 void spliceInPlaceOf(pugi::xml_node placeholder, pugi::xml_document& source)

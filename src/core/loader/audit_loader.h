@@ -62,7 +62,7 @@ private:
     void loadLedgerAccounts(const IXMLAuditfile& root);
     void loadCustomersAndSuppliers(const IXMLAuditfile& root);
     void loadOpeningBalance(const IXMLAuditfile& root);
-    void loadJournals(const IXMLAuditfile& root);
+    void loadJournals(IXMLAuditfile& root);
     void ConvertAmount();
     void checkPeriods();
     void feedFiscalYearAndPeriods(const IXMLAuditfile& root);

@@ -103,7 +103,7 @@ std::optional<std::uint32_t> signedFieldValue(std::optional<std::string_view> te
 
 }  // namespace
 
-void AuditLoader::loadJournals(const IXMLAuditfile& root)
+void AuditLoader::loadJournals(IXMLAuditfile& root)
 {
     const auto transactionsElement = root.company().transactions();
     if (transactionsElement.exists()) {

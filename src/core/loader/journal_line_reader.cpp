@@ -35,6 +35,7 @@ JournalLineReader::~JournalLineReader()
     }
     changed_.notify_all();
     thread_.join();
+    root_.claimDocumentCaches();  // back to the loader's thread
 }
 
 bool JournalLineReader::fill(JournalItemBatch& batch)
@@ -131,6 +132,7 @@ bool JournalLineReader::fill(JournalItemBatch& batch)
 
 void JournalLineReader::readAhead()
 {
+    root_.claimDocumentCaches();  // this thread is their only user until the destructor's join
     for (;;) {
         std::unique_ptr<JournalItemBatch> batch;
         {

@@ -96,6 +96,7 @@ void AuditLoader::load(IXMLAuditfile&& document)
         // The document is needed by the stages only: it is released before the data is shown, so
         // a big file's tree does not stay in memory while the user looks at the tables.
         IXMLAuditfile root = std::move(document);
+        root.claimDocumentCaches();  // it may have been opened on another thread
         const DocumentRelease release(root, releaseDocument);
         if (!user_.confirmLoad(confirmationText(root))) return;
         writeFixedDataOverview(root);

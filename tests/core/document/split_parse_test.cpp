@@ -47,8 +47,9 @@ const std::string kTransaction = "\n  <transaction><nr>1</nr><trLine><nr>1</nr><
 
 TEST(SplitParse, TheLinksOfPugixmlNodesAreWhereTheSpliceExpectsThem)
 {
-    // Without this the big files would quietly be parsed as one, at half the speed.
-    EXPECT_TRUE(spliceSupported());
+    // Without this the big files would quietly be parsed as one, at half the speed: a pugixml
+    // other than the one the splice was proven on (or a changed layout) fails here, to be proven.
+    EXPECT_TRUE(spliceSupported()) << "pugixml " << PUGIXML_VERSION;
 }
 
 TEST(SplitParse, GivesTheTreeOfOneParseOrRefuses)
