@@ -1,0 +1,18 @@
+#include "ui/jobs/latest_job.h"
+
+namespace kavro {
+
+LatestJob::LatestJob(QObject* owner) : owner_(owner)
+{
+    pool_.setMaxThreadCount(1);
+}
+
+LatestJob::~LatestJob()
+{
+    state_->closed = true;
+    supersede();
+    pool_.clear();
+    pool_.waitForDone();
+}
+
+}  // namespace kavro
