@@ -9,7 +9,6 @@
 #include <QSettings>
 #include <QTimer>
 #include <exception>
-#include <mutex>
 #include <optional>
 
 #include "core/common/error_message.h"
@@ -25,17 +24,6 @@ namespace {
 constexpr qint64 kPumpIntervalMs = 30;
 // While the file is opened the bar sweeps this far every 40 ms: the parse tells no position.
 constexpr int kSweepStep = 2;
-
-// What the opener's thread hands over: the document, or the failure of its opening. Once the
-// window has given up waiting (Stop), the thread keeps nothing and frees the document itself.
-struct Opening {
-    std::mutex mutex;
-    bool givenUp = false;
-    bool done = false;
-    std::optional<IXMLAuditfile> document;
-    std::exception_ptr failure;
-    QEventLoop* waiting = nullptr;  // read and written on the user-interface thread only
-};
 
 // The stages ask each long list for its number of items before they walk it; on a big file an
 // answer walks the whole list the first time (a journal's: a tenth of a second and more). Asked
@@ -108,7 +96,6 @@ TfmMainView::TfmMainView(TfmDataview& dataWindow, QWidget* parent) : QWidget(par
         box.setTextFormat(Qt::PlainText);
         box.exec();
     };
-    opener_.setMaxThreadCount(1);
     connect(Button1, &QPushButton::clicked, this, &TfmMainView::Button1Click);
     connect(bStop, &QPushButton::clicked, this, &TfmMainView::bStopClick);
     setAcceptDrops(true);
@@ -212,35 +199,22 @@ void TfmMainView::bStopClick()
 
 IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
 {
-    auto opening = std::make_shared<Opening>();
-    opener_.start([opening, fileName] {
-        std::optional<IXMLAuditfile> document;
-        std::exception_ptr failure;
-        try {
-            document.emplace(OpenAuditfileDocument(fileName));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        try {
-            if (document) indexLongLists(*document);
-        } catch (...) {
-            // A fault met here is met again by the stage that reads the list, which reports it.
-        }
-        bool kept = false;
-        {
-            const std::lock_guard lock(opening->mutex);
-            opening->done = true;
-            if (!opening->givenUp) {
-                kept = true;
-                opening->document = std::move(document);
-                opening->failure = failure;
+    // What comes back, kept beyond this call: a Stop leaves it before the opener is done.
+    auto opened = std::make_shared<std::optional<JobOutcome<IXMLAuditfile>>>();
+    opener_.run<IXMLAuditfile>(
+        [fileName] {
+            IXMLAuditfile document = OpenAuditfileDocument(fileName);
+            try {
+                indexLongLists(document);
+            } catch (...) {
+                // A fault met here is met again by the stage that reads the list, which reports it.
             }
-        }
-        if (!kept && document) dropDocument(std::move(*document));  // nobody waits for it any more
-        QMetaObject::invokeMethod(qApp, [opening] {
-            if (opening->waiting) opening->waiting->quit();
-        }, Qt::QueuedConnection);
-    });
+            return document;
+        },
+        [this, opened](JobOutcome<IXMLAuditfile> outcome) {
+            *opened = std::move(outcome);
+            if (waitingForOpen_) waitingForOpen_->quit();
+        });
 
     // Until the document is there, the bar says "loading" and sweeps; the window answers.
     cxProgressBar1->setMaximum(100);
@@ -251,33 +225,30 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
             [this] { cxProgressBar1->setValue((cxProgressBar1->value() + kSweepStep) % (cxProgressBar1->maximum() + 1)); });
     sweep.start(40);
     QEventLoop loop;
-    opening->waiting = &loop;
     waitingForOpen_ = &loop;
-    bool done;
-    {
-        const std::lock_guard lock(opening->mutex);
-        done = opening->done;
-    }
-    // Left when the opener is done (its call comes through this loop) or Stop is pressed.
-    if (!done && stopTag_ == 0) loop.exec();
-    opening->waiting = nullptr;
+    // Left when the opener is done (its answer comes through this loop) or Stop is pressed.
+    if (!opened->has_value() && stopTag_ == 0) loop.exec();
     waitingForOpen_ = nullptr;
 
-    const std::lock_guard lock(opening->mutex);
     if (stopTag_ == 1) {
         // The parse may go on; what it makes is dropped on its thread. The load ends now.
-        opening->givenUp = true;
-        if (opening->document) releaseOffTheUiThread(std::move(*opening->document));
+        opener_.supersede();
+        if (opened->has_value() && (*opened)->result) releaseOffTheUiThread(std::move(*(*opened)->result));
         throw Exception("Gestopt door gebruiker!");
     }
-    if (opening->failure) std::rethrow_exception(opening->failure);
-    return std::move(*opening->document);
+    JobOutcome<IXMLAuditfile>& outcome = **opened;
+    if (outcome.end == JobEnd::Failed) std::rethrow_exception(outcome.failure);
+    return std::move(*outcome.result);
 }
 
 void TfmMainView::releaseOffTheUiThread(IXMLAuditfile&& document)
 {
-    // Freeing a big file's tree takes a fraction of a second: done on the opener's thread.
-    opener_.start([document = std::make_shared<IXMLAuditfile>(std::move(document))] { dropDocument(std::move(*document)); });
+    // Freeing a big file's tree takes a fraction of a second: done on the opener's thread. No
+    // opening is waited for at these times, so this job supersedes none that matters.
+    opener_.run<bool>([document = std::make_shared<IXMLAuditfile>(std::move(document))] {
+        dropDocument(std::move(*document));
+        return true;
+    }, [](JobOutcome<bool>) {});
 }
 
 void TfmMainView::releaseShownRows()

@@ -10,10 +10,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QWidget>
 #include <functional>
 
+#include "ui/jobs/latest_job.h"
 #include "ui/window/data_window.h"
 
 namespace kavro {
@@ -71,7 +71,7 @@ private:
     QEventLoop* waitingForOpen_ = nullptr;  // while the window waits for the opener
     // One thread: a parse given up by a Stop ends before the next one starts, so that two
     // trees of a big file are never held at once. Waits for a parse still running when it goes.
-    QThreadPool opener_;
+    LatestJob opener_{this};
 };
 
 }  // namespace kavro

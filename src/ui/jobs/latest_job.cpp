@@ -5,6 +5,7 @@ namespace kavro {
 LatestJob::LatestJob(QObject* owner) : owner_(owner)
 {
     pool_.setMaxThreadCount(1);
+    state_->pool = &pool_;
 }
 
 LatestJob::~LatestJob()

@@ -50,6 +50,7 @@ private:
         std::atomic<std::uint64_t> newest{0};  // the number of the newest job asked
         std::atomic<int> pending{0};           // jobs asked and not yet come back
         std::atomic<bool> closed{false};       // the LatestJob is gone: no callback any more
+        QThreadPool* pool = nullptr;           // the LatestJob's, while it is not closed
     };
     QObject* owner_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
@@ -82,6 +83,11 @@ void LatestJob::run(std::function<Result()> work, std::function<void(JobOutcome<
                 --state->pending;
                 if (state->closed) return;
                 if (number != state->newest) {
+                    // Superseded while on its way: the result goes back to the worker to be dropped.
+                    if (outcome->result) {
+                        auto doomed = std::make_shared<std::optional<Result>>(std::move(outcome->result));
+                        state->pool->start([doomed = std::move(doomed)] { doomed->reset(); });
+                    }
                     outcome->result.reset();
                     outcome->end = JobEnd::Superseded;
                 }
