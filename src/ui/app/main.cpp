@@ -1,5 +1,8 @@
 // Kavro: a viewer for XAF 3.1 audit files. Starts the main window and the (hidden) data window;
-// `kavro FILE` starts the load of FILE at once.
+// `kavro FILE` starts the load of FILE at once; `kavro --version` prints the version.
+
+#include <cstdio>
+#include <cstring>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -8,9 +11,15 @@
 #include "ui/app/main_window.h"
 #include "ui/window/file_name.h"
 #include "locale/locale_format.h"
+#include "core/common/version.h"
 
 int main(int argc, char** argv)
 {
+    // Before the application object, which would need a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("kavro %s\n", kavro::kVersion);
+        return 0;
+    }
     QApplication app(argc, argv);
     // The title is the program file's name before its first ".", capitalised: "Kavro".
     QString title = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().section('.', 0, 0).toLower();
