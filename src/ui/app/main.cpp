@@ -5,13 +5,27 @@
 #include <cstring>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 
 #include "ui/app/main_window.h"
 #include "ui/window/file_name.h"
 #include "locale/locale_format.h"
 #include "core/common/version.h"
+
+namespace {
+
+// The icon of every window: each size rendered from the installed SVG, embedded as a resource.
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const QFileInfo& size : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(size.filePath());
+    return icon;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,6 +40,8 @@ int main(int argc, char** argv)
     if (!title.isEmpty()) title[0] = title[0].toUpper();
     QApplication::setApplicationDisplayName(title);
     QApplication::setOrganizationName("Kavro");  // where QSettings keeps the folders last used
+    QApplication::setWindowIcon(applicationIcon());
+    QGuiApplication::setDesktopFileName("nl.kavro.Kavro");  // the task bar finds the icon by it on Wayland
 
     kavro::TfmDataview fmDataview(kavro::numberFormatFromEnvironment());
     kavro::TfmMainView fmMainView(fmDataview);
