@@ -1,6 +1,8 @@
 # Installs the Debian packages Kavro needs that are not there yet (sourced by the other scripts).
 kavro_packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libpugixml-dev libgtest-dev
-                libbenchmark-dev libxlsxwriter-dev fonts-dejavu-core xvfb xauth unzip time)
+                libbenchmark-dev libxlsxwriter-dev fonts-dejavu-core xvfb xauth unzip time
+                librsvg2-bin dpkg-dev file desktop-file-utils appstream shared-mime-info xdg-utils
+                libfile-mimeinfo-perl lintian debootstrap)
 
 ensure_packages() {
     local missing=()

@@ -9,6 +9,7 @@
 //   kavro-check [--progress] --checks [--json] FILE
 //                                                  the checks as the "Controle" memo shows them, or
 //                                                  as one JSON object; exit 3 when any has a finding
+//   kavro-check --version                          the version, alone
 //
 // A failed load prints its message on stderr as the desktop program's error box shows it, prints
 // nothing on stdout and exits 1; so does output that cannot be written, with the reason on stderr.
@@ -30,6 +31,7 @@
 #include "cli/csv.h"
 #include "locale/locale_format.h"
 #include "core/common/error_message.h"
+#include "core/common/version.h"
 #include "core/export/csv_writer.h"
 #include "core/export/xlsx_writer.h"
 #include "core/loader/audit_loader.h"
@@ -44,7 +46,8 @@ int usage()
                  "usage: kavro-check [--progress] FILE\n"
                  "       kavro-check --confirm FILE\n"
                  "       kavro-check [--progress] --table debcred|ledgers|transact [--output FILE.xlsx|FILE.csv] FILE\n"
-                 "       kavro-check [--progress] --checks [--json] FILE\n");
+                 "       kavro-check [--progress] --checks [--json] FILE\n"
+                 "       kavro-check --version\n");
     return 2;
 }
 
@@ -173,6 +176,10 @@ const IXMLAuditfile* documentKeptUntilExit = nullptr;
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("kavro-check %s\n", kVersion);
+        return 0;
+    }
     bool confirmOnly = false, progress = false, checks = false, json = false;
     std::string table, file, output;
     for (int i = 1; i < argc; ++i) {

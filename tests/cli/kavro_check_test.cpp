@@ -245,7 +245,8 @@ TEST(KavroCheck, ShowsControlCharactersOfTheQuotedLineEscaped)
 TEST(KavroCheck, RefusesWrongUsage)
 {
     for (const char* args : {"", "--table", "--table bank FILE", "--confirm --table ledgers FILE", "--bogus FILE", "A B",
-                             "--json FILE", "--checks --table ledgers FILE", "--checks --confirm FILE"}) {
+                             "--json FILE", "--checks --table ledgers FILE", "--checks --confirm FILE",
+                             "--version FILE", "--table ledgers --version FILE"}) {
         SCOPED_TRACE(args);
         const CheckRun r = run("", args);
         EXPECT_EQ(r.exitCode, 2);
