@@ -356,9 +356,9 @@ void GridRows::applyGrouping(bool sameRows)
     }
     const std::size_t n = visible_.size();
     // One pass over the rows, each row's record read once: where each level's value changes, and
-    // running totals of the summed columns (a group's sum is the difference of two of them).
+    // the sums of the innermost groups (an outer group adds up those of its subgroups).
     std::vector<std::vector<char>> startsGroup(levels.size(), std::vector<char>(n, 0));
-    std::vector<std::vector<std::int64_t>> running(summed.size(), std::vector<std::int64_t>(n + 1, 0));
+    std::vector<std::vector<WideSum>> innermostSums(summed.size());
     struct Previous {
         FieldKind kind;
         bool null = false;
@@ -388,16 +388,18 @@ void GridRows::applyGrouping(bool sameRows)
             startsGroup[level][i] = changed;
         }
         for (std::size_t s = 0; s < summed.size(); ++s) {
-            const std::int64_t amount = rows_.isNull(row, summed[s]) ? 0 : toCurrency(rows_.floating(row, summed[s]));
-            running[s][i + 1] = addExact(running[s][i], amount);
+            if (changed) innermostSums[s].emplace_back();
+            addAmount(innermostSums[s].back(), row, summed[s]);
         }
     }
-    // The totals over all rows let through are the running totals' ends.
-    totals_.assign(summed.size(), {});
-    for (std::size_t s = 0; s < summed.size() && n > 0; ++s) totals_[s].sum = running[s][n];
-    // Groups depth first: a group, then its subgroups.
-    std::function<void(std::size_t, std::size_t, std::size_t, const std::string&)> split =
-        [&](std::size_t level, std::size_t first, std::size_t last, const std::string& keyPrefix) {
+    // Groups depth first: a group, then its subgroups. Each adds its sums to `outer`'s.
+    std::size_t innermost = 0;
+    const auto narrowed = [](const WideSum& sum) {
+        const std::optional<std::int64_t> value = sum.narrowed();
+        return AmountSum{value, !value};
+    };
+    std::function<void(std::size_t, std::size_t, std::size_t, const std::string&, std::vector<WideSum>&)> split =
+        [&](std::size_t level, std::size_t first, std::size_t last, const std::string& keyPrefix, std::vector<WideSum>& outer) {
             const int column = levels[level];
             for (std::size_t start = first; start < last;) {
                 std::size_t end = start + 1;
@@ -410,14 +412,28 @@ void GridRows::applyGrouping(bool sameRows)
                 g.first = start;
                 g.last = end;
                 g.key = keyPrefix + '\x1f' + std::to_string(column) + '=' + (rows_.isNull(row, column) ? "\x1e" : g.value);
-                for (std::size_t s = 0; s < summed.size(); ++s) g.sums.push_back(running[s][end] - running[s][start]);
                 const std::string key = g.key;
+                const std::size_t at = groups_.size();
                 groups_.push_back(std::move(g));
-                if (level + 1 < levels.size()) split(level + 1, start, end, key);
+                std::vector<WideSum> sums(summed.size());
+                if (level + 1 < levels.size()) {
+                    split(level + 1, start, end, key, sums);
+                } else {
+                    for (std::size_t s = 0; s < summed.size(); ++s) sums[s] = innermostSums[s][innermost];
+                    ++innermost;
+                }
+                for (std::size_t s = 0; s < summed.size(); ++s) {
+                    groups_[at].sums.push_back(narrowed(sums[s]));
+                    outer[s].add(sums[s]);
+                }
                 start = end;
             }
         };
-    split(0, 0, n, {});
+    std::vector<WideSum> all(summed.size());
+    split(0, 0, n, {}, all);
+    // The totals over all rows let through are the top groups' sums added up.
+    totals_.assign(summed.size(), {});
+    for (std::size_t s = 0; s < summed.size() && n > 0; ++s) totals_[s] = narrowed(all[s]);
     buildDisplay();
 }
 
@@ -532,9 +548,9 @@ std::optional<std::int64_t> GridRows::sum(int column) const
     const auto& summed = choices_.groupSums;
     const auto kept = std::find(summed.begin(), summed.end(), column);
     if (kept == summed.end() || totals_.size() != summed.size()) return sumOf(column, 0, visible_.size());
-    const Total& total = totals_[static_cast<std::size_t>(kept - summed.begin())];
+    const AmountSum& total = totals_[static_cast<std::size_t>(kept - summed.begin())];
     if (total.overflow) throw EOverflow("Floating point overflow");
-    return total.sum;
+    return total.value;
 }
 
 void GridRows::computeTotals()
@@ -543,16 +559,9 @@ void GridRows::computeTotals()
     const std::vector<int>& summed = choices_.groupSums;
     totals_.assign(summed.size(), {});
     if (visible_.empty()) return;
-    std::vector<std::int64_t> sums(summed.size(), 0);
+    std::vector<WideSum> sums(summed.size());
     const auto add = [&](int row) {
-        for (std::size_t s = 0; s < summed.size(); ++s) {
-            if (totals_[s].overflow || rows_.isNull(row, summed[s])) continue;
-            try {
-                sums[s] = addExact(sums[s], toCurrency(rows_.floating(row, summed[s])));
-            } catch (const EOverflow&) {
-                totals_[s].overflow = true;
-            }
-        }
+        for (std::size_t s = 0; s < summed.size(); ++s) addAmount(sums[s], row, summed[s]);
     };
     if (visible_.size() * 2 >= static_cast<std::size_t>(rows_.rowCount())) {
         // Most of the table: in table order, where the records lie one after the other.
@@ -563,19 +572,30 @@ void GridRows::computeTotals()
     } else {
         for (std::uint32_t r : visible_) add(static_cast<int>(r));
     }
-    for (std::size_t s = 0; s < summed.size(); ++s)
-        if (!totals_[s].overflow) totals_[s].sum = sums[s];
+    for (std::size_t s = 0; s < summed.size(); ++s) {
+        const std::optional<std::int64_t> value = sums[s].narrowed();
+        totals_[s] = {value, !value};
+    }
+}
+
+void GridRows::addAmount(WideSum& sum, int row, int column) const
+{
+    if (rows_.isNull(row, column)) return;
+    try {
+        sum.add(toCurrency(rows_.floating(row, column)));
+    } catch (const EOverflow&) {
+        sum.beyond = true;  // an amount too large for the currency reading: no sum holds it
+    }
 }
 
 std::optional<std::int64_t> GridRows::sumOf(int column, std::size_t first, std::size_t last) const
 {
     if (first >= last) return std::nullopt;
-    std::int64_t total = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        const int r = static_cast<int>(visible_[i]);
-        if (!rows_.isNull(r, column)) total = addExact(total, toCurrency(rows_.floating(r, column)));
-    }
-    return total;
+    WideSum total;
+    for (std::size_t i = first; i < last; ++i) addAmount(total, static_cast<int>(visible_[i]), column);
+    const std::optional<std::int64_t> value = total.narrowed();
+    if (!value) throw EOverflow("Floating point overflow");
+    return value;
 }
 
 }  // namespace kavro

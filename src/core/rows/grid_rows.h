@@ -15,10 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "core/common/exact_sum.h"
 #include "core/rows/filters.h"
 #include "core/table/table_rows.h"
 
 namespace kavro {
+
+// The sum of a money column over some rows, in ten-thousandths: none over no rows; `overflow`
+// when it lies beyond the 64 bits of the currency reading.
+struct AmountSum {
+    std::optional<std::int64_t> value;
+    bool overflow = false;
+    bool operator==(const AmountSum&) const = default;
+};
 
 // A group of rows with equal values in the grouped columns down to its level.
 struct RowGroup {
@@ -27,7 +36,7 @@ struct RowGroup {
     std::string value;          // the shared value as the cell reads; empty for cells without value
     std::size_t first = 0;      // the group's rows: visibleRows()[first, last)
     std::size_t last = 0;
-    std::vector<std::optional<std::int64_t>> sums;  // per summed column, ten-thousandths
+    std::vector<AmountSum> sums;  // per summed column
     std::string key;            // the values of its level and the levels above, to remember it by
 };
 
@@ -132,6 +141,8 @@ private:
     // Stable sort of `order` by one column.
     void sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const;
     std::optional<std::int64_t> sumOf(int column, std::size_t first, std::size_t last) const;
+    // Adds a row's amount in a money column, if it has one.
+    void addAmount(WideSum& sum, int row, int column) const;
     void computeTotals();
 
     TableSnapshot rows_;
@@ -140,11 +151,7 @@ private:
     std::vector<std::uint32_t> visible_;  // order_ through the filters
     std::vector<RowGroup> groups_;    // depth first: a group, then its subgroups
     std::vector<DisplayRow> display_;
-    struct Total {
-        std::optional<std::int64_t> sum;
-        bool overflow = false;
-    };
-    std::vector<Total> totals_;  // per groupSums column, over visible_
+    std::vector<AmountSum> totals_;  // per groupSums column, over visible_
 };
 
 }  // namespace kavro

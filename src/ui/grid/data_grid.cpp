@@ -150,6 +150,10 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::rememberCurrent);
     connect(&model_, &TableGridModel::reloaded, this, &DataGrid::afterReload);
     export_ = new GridExport(*this);
+    connect(&model_, &TableGridModel::failed, this, [this](const QString& message) {
+        showChoices();
+        export_->showMessage(QStringLiteral("The grid could not show this change: %1").arg(message));
+    });
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
@@ -203,7 +207,7 @@ void DataGrid::groupBy(int column)
     std::vector<int> levels = model_.requested().grouping;
     if (column < 0 || column >= model_.columnCount() || std::find(levels.begin(), levels.end(), column) != levels.end()) return;
     levels.push_back(column);
-    regroup(std::move(levels), column, true);
+    regroup(std::move(levels));
 }
 
 void DataGrid::ungroup(int column)
@@ -212,14 +216,25 @@ void DataGrid::ungroup(int column)
     const auto it = std::find(levels.begin(), levels.end(), column);
     if (it == levels.end()) return;
     levels.erase(it);
-    regroup(std::move(levels), column, false);
+    regroup(std::move(levels));
 }
 
-void DataGrid::regroup(std::vector<int> levels, int column, bool grouped)
+void DataGrid::regroup(std::vector<int> levels)
 {
-    view_->setColumnHidden(column, grouped);
     model_.setGrouping(std::move(levels));
+    showChoices();
+}
+
+void DataGrid::showChoices()
+{
+    const GridChoices& asked = model_.requested();
+    // A grouped column leaves the header row; ungrouped, it comes back.
+    for (int column : columnsOutForGrouping_)
+        if (std::find(asked.grouping.begin(), asked.grouping.end(), column) == asked.grouping.end()) view_->setColumnHidden(column, false);
+    for (int column : asked.grouping) view_->setColumnHidden(column, true);
+    columnsOutForGrouping_ = asked.grouping;
     showGroupingPanel();
+    updateFilterBar();
 }
 
 void DataGrid::toggleGroup(int displayRow)
@@ -260,8 +275,7 @@ void DataGrid::rememberCurrent()
 
 void DataGrid::afterReload()
 {
-    updateFilterBar();
-    showGroupingPanel();
+    showChoices();
     view_->horizontalHeader()->viewport()->update();  // the filtered columns' marks
     const auto& grid = model_.grid();
     int line = -1;
