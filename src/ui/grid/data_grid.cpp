@@ -56,6 +56,9 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     QObject::disconnect(header, &QHeaderView::sectionPressed, nullptr, nullptr);
     QObject::disconnect(header, &QHeaderView::sectionEntered, nullptr, nullptr);
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    // The header moves its arrow on a click of its own (also on the release that ends a press
+    // dragged off to the group panel): the arrow goes back to the order the rows are in.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &DataGrid::showSortArrow);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this, header](const QPoint& p) { openFilterDropDown(header->logicalIndexAt(p), header->mapToGlobal(p)); });
 
@@ -235,6 +238,16 @@ void DataGrid::showChoices()
     columnsOutForGrouping_ = asked.grouping;
     showGroupingPanel();
     updateFilterBar();
+    showSortArrow();
+}
+
+void DataGrid::showSortArrow()
+{
+    const GridChoices& asked = model_.requested();
+    QHeaderView* header = view_->horizontalHeader();
+    const auto column = asked.sortColumn();
+    header->setSortIndicatorShown(column.has_value());
+    header->setSortIndicator(column.value_or(-1), asked.sortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void DataGrid::toggleGroup(int displayRow)
@@ -310,8 +323,7 @@ void DataGrid::headerClicked(int column)
     const bool again = asked.sortColumn() == column;
     const bool ascending = again ? !asked.sortAscending() : true;
     model_.sortBy(column, ascending);
-    view_->horizontalHeader()->setSortIndicatorShown(true);
-    view_->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    showSortArrow();
 }
 
 QStringList DataGrid::fixedFilterEntries(int column) const

@@ -71,8 +71,10 @@ private:
     void headerClicked(int column);
     void regroup(std::vector<int> levels);
     // Shows the choices asked: grouped columns out of the header row, the group panel, the filter
-    // bar.
+    // bar, the sort arrow.
     void showChoices();
+    // The arrow on the header of the column the rows are sorted by, none when unsorted.
+    void showSortArrow();
     void afterReload();
     // Remembers the current line (its table row or group) before the rows change, to find it after.
     void rememberCurrent();

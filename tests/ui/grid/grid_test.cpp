@@ -510,6 +510,21 @@ TEST(Grid, TheColumnChooserStaysOpenWhileColumnsAreToggled)
     EXPECT_FALSE(f.grid.view()->isColumnHidden(3));
 }
 
+TEST(Grid, TheSortArrowStaysOnTheSortedColumnWhenAnotherHeaderIsDraggedToTheGroupPanel)
+{
+    Fixture f;
+    QHeaderView* header = f.grid.view()->horizontalHeader();
+    const int amtD = f.t.vtTransactAmtD.index(), acc = f.t.vtTransactAccID.index();
+    emit header->sectionClicked(amtD);
+    emit header->sectionClicked(amtD);  // descending
+    dragHeaderOut(header, acc);
+    dropColumn(f.grid.groupPanel(), GroupPanel::kColumnMime, acc);
+    EXPECT_EQ(f.model.grid().grouping(), std::vector<int>{acc});
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), amtD);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
 TEST(Grid, AGroupWhoseSumsOverflowShowsTheOverflowMarkAndTheGroupingHappens)
 {
     // Two lines of 500,000,000,000,000 on one account add up past the currency range; at once
