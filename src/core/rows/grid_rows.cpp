@@ -334,6 +334,38 @@ void GridRows::applyFilters(bool sameRows)
     applyGrouping(sameRows);
 }
 
+GridChoices GridRows::choicesShowing(const std::vector<std::uint32_t>& tableRows) const
+{
+    GridChoices next = choices_;
+    const auto leavesOut = [&](const GridChoices& only) {
+        const RowFilter filter(rows_, only);
+        return std::any_of(tableRows.begin(), tableRows.end(), [&](std::uint32_t r) { return !filter.passes(static_cast<int>(r)); });
+    };
+    for (auto f = next.filters.begin(); f != next.filters.end();) {
+        GridChoices only;
+        only.filters.insert(*f);
+        f = leavesOut(only) ? next.filters.erase(f) : std::next(f);
+    }
+    if (next.expression) {
+        GridChoices only;
+        only.expression = next.expression;
+        if (leavesOut(only)) next.expression.reset();
+    }
+    for (std::uint32_t r : tableRows) {
+        std::string key;
+        for (int column : next.grouping) {
+            key += groupKeyPart(column, static_cast<int>(r));
+            next.expanded.insert(key);
+        }
+    }
+    return next;
+}
+
+std::string GridRows::groupKeyPart(int column, int row) const
+{
+    return '\x1f' + std::to_string(column) + '=' + (rows_.isNull(row, column) ? "\x1e" : rows_.asString(row, column));
+}
+
 void GridRows::setGrouping(std::vector<int> columns)
 {
     change([&](GridChoices& next) { next.grouping = std::move(columns); });
@@ -411,7 +443,7 @@ void GridRows::applyGrouping(bool sameRows)
                 g.value = rows_.asString(row, column);
                 g.first = start;
                 g.last = end;
-                g.key = keyPrefix + '\x1f' + std::to_string(column) + '=' + (rows_.isNull(row, column) ? "\x1e" : g.value);
+                g.key = keyPrefix + groupKeyPart(column, row);
                 const std::string key = g.key;
                 const std::size_t at = groups_.size();
                 groups_.push_back(std::move(g));

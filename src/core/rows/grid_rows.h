@@ -116,6 +116,10 @@ public:
     int displayRowOf(std::uint32_t tableRow) const;
     // The line of the group with this key; -1 when it is not listed.
     int displayRowOfGroup(const std::string& key) const;
+    // The present choices changed as little as they must for these table rows to show: without
+    // the column filters (and the expression) that leave any of them out, with the groups that
+    // hold them open.
+    GridChoices choicesShowing(const std::vector<std::uint32_t>& tableRows) const;
     // Bytes the index vectors and groups take (their capacities).
     std::size_t memoryBytes() const;
 
@@ -138,6 +142,8 @@ private:
     void applyFilters(bool sameRows = false);
     void applyGrouping(bool sameRows = false);
     void buildDisplay();
+    // What a group adds to the key of the group above it: its column and a table row's value there.
+    std::string groupKeyPart(int column, int row) const;
     // Stable sort of `order` by one column.
     void sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const;
     std::optional<std::int64_t> sumOf(int column, std::size_t first, std::size_t last) const;

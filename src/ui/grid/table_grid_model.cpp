@@ -289,6 +289,11 @@ void TableGridModel::setFilterExpression(std::optional<FilterNode> expression)
     request([&](GridChoices& c) { c.expression = std::move(expression); });
 }
 
+void TableGridModel::setChoices(GridChoices choices)
+{
+    request([&](GridChoices& c) { c = std::move(choices); });
+}
+
 void TableGridModel::clearFilters()
 {
     request([&](GridChoices& c) {

@@ -59,6 +59,8 @@ public:
     void clearFilter(int column);
     void clearFilters();
     void setFilterExpression(std::optional<FilterNode> expression);
+    // All choices at once, as one change.
+    void setChoices(GridChoices choices);
 
     void tableDataChanged(const Table& table) override;
 
