@@ -68,6 +68,8 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     };
     Mdata = memo("Mdata");
     Memo1 = memo("Memo1");
+    // Memo1 holds the checks, which must never be cut off unseen: a scroll bar when they do not fit.
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->setPlainText("Mdata");
     controlMemo = new ControlMemo(*Memo1, *cxGrid3, {loader_.vtTransactAccID.index(), loader_.vtTransactCustSupID.index()},
                                    [this] { PageControl1->setCurrentWidget(TabSheet1); });
