@@ -478,11 +478,11 @@ void GridRows::buildDisplay()
     for (std::size_t i = 0; i < groups_.size(); ++i) {
         const RowGroup& g = groups_[i];
         const auto level = static_cast<std::size_t>(g.level);
+        // Its subgroups are listed when it is, and open (else an earlier open group's would say).
+        open[level + 1] = open[level] && expanded(g);
         if (!open[level]) continue;
         display_.push_back({true, static_cast<std::uint32_t>(i)});
-        const bool isExpanded = expanded(g);
-        open[level + 1] = isExpanded;
-        if (isExpanded && level + 1 == levels)
+        if (open[level + 1] && level + 1 == levels)
             for (std::size_t r = g.first; r < g.last; ++r) display_.push_back({false, visible_[r]});
     }
 }

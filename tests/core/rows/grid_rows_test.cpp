@@ -200,6 +200,18 @@ TEST_F(GridRowsTest, GroupsByColumnsWithTheirSumsAndShowsExpandedGroupsOnly)
     EXPECT_EQ(g.displayCount(), 5);
 }
 
+TEST_F(GridRowsTest, NoGroupUnderAClosedGroupIsListedWhateverItsCousinsShow)
+{
+    // Three levels; only the first group and its subgroup are open: the groups under the closed
+    // top groups stay out of sight, though a subgroup of the same level was open before them.
+    g.setGrouping({amnt(), period(), nr()});
+    g.setExpanded(0, true);  // "" (line c)
+    g.setExpanded(1, true);  // its period: none
+    std::vector<int> levels;
+    for (int line = 0; line < g.displayCount(); ++line) levels.push_back(g.groups()[g.display(line).index].level);
+    EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 0, 0, 0}));
+}
+
 TEST_F(GridRowsTest, AGroupSumBeyond64BitsIsMarkedAndTheGroupingStands)
 {
     // Period 1 adds up past the currency range; period 2 holds an amount beyond it on its own.
