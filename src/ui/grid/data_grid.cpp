@@ -69,9 +69,7 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     if (options.rowSizing) {
         rows->setSectionResizeMode(QHeaderView::Interactive);
         // One height for all data rows: the one the user dragged to.
-        connect(rows, &QHeaderView::sectionResized, this, [rows](int, int, int size) {
-            if (size != rows->defaultSectionSize()) rows->setDefaultSectionSize(size);
-        });
+        connect(rows, &QHeaderView::sectionResized, this, [this](int, int, int size) { view_->setAllRowsHeight(size); });
     } else {
         rows->setSectionResizeMode(QHeaderView::Fixed);
     }
