@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
@@ -48,6 +49,10 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
+    // The header paints no selection, but Qt asks for each column it paints whether every row has
+    // it selected, a walk over all rows: after Ctrl+A at millions of rows a stall at each paint.
+    // The header gets a selection of its own, always empty.
+    header->setSelectionModel(new QItemSelectionModel(&model_, header));
     header->setSortIndicatorShown(false);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     // A header press sorts (on release), never selects its column: that would move the current
