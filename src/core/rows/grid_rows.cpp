@@ -12,61 +12,7 @@
 namespace kavro {
 namespace {
 
-constexpr std::uint32_t kNoText = UINT32_MAX;
-
-// The distinct texts of a text column over some rows, and for each of those rows the number of
-// its text (kNoText for a cell without value): one hash look-up per row, no comparison of texts.
-struct TextIds {
-    std::vector<std::uint32_t> ids;
-    std::vector<std::string_view> texts;
-
-    template <class Rows>
-    TextIds(const TableSnapshot& snapshot, const Rows& rows, int column)
-    {
-        ids.resize(rows.size());
-        std::vector<std::uint32_t> slots(1024, kNoText);  // open addressing; a text's number
-        std::vector<std::size_t> hashes;
-        std::size_t mask = slots.size() - 1;
-        const std::hash<std::string_view> hash;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const int row = static_cast<int>(rows[i]);
-            if (snapshot.isNull(row, column)) {
-                ids[i] = kNoText;
-                continue;
-            }
-            const std::string_view text = snapshot.text(row, column);
-            const std::size_t h = hash(text);
-            std::size_t slot = h & mask;
-            while (slots[slot] != kNoText && (hashes[slots[slot]] != h || texts[slots[slot]] != text)) slot = (slot + 1) & mask;
-            if (slots[slot] == kNoText) {
-                slots[slot] = static_cast<std::uint32_t>(texts.size());
-                texts.push_back(text);
-                hashes.push_back(h);
-                if (texts.size() * 2 > slots.size()) {  // keep it half empty: grow and place again
-                    slots.assign(slots.size() * 2, kNoText);
-                    mask = slots.size() - 1;
-                    for (std::uint32_t id = 0; id < texts.size(); ++id) {
-                        std::size_t s = hashes[id] & mask;
-                        while (slots[s] != kNoText) s = (s + 1) & mask;
-                        slots[s] = id;
-                    }
-                    ids[i] = static_cast<std::uint32_t>(texts.size() - 1);
-                    continue;
-                }
-            }
-            ids[i] = slots[slot];
-        }
-    }
-
-    // The texts' numbers in text order.
-    std::vector<std::uint32_t> sorted() const
-    {
-        std::vector<std::uint32_t> byText(texts.size());
-        std::iota(byText.begin(), byText.end(), 0u);
-        std::sort(byText.begin(), byText.end(), [this](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
-        return byText;
-    }
-};
+constexpr std::uint32_t kNoText = TextColumn::kNoText;
 
 }  // namespace
 
@@ -78,6 +24,7 @@ void GridRows::reset(TableSnapshot rows)
 void GridRows::reset(TableSnapshot rows, GridChoices choices)
 {
     rows_ = std::move(rows);
+    textColumns_ = std::make_shared<TextColumns>(rows_);
     choices_ = std::move(choices);
     order_.resize(static_cast<std::size_t>(rows_.rowCount()));
     applySort();
@@ -125,40 +72,30 @@ void GridRows::applySort()
 void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const
 {
     if (order.empty()) return;
-    // Cells read in table order lie one after the other in memory; in a sorted order they are
-    // scattered. For most of the table, every row's key is read first and then looked up.
-    const bool readAll = order.size() * 2 >= static_cast<std::size_t>(rows_.rowCount());
-    const auto allRows = [this] {
-        std::vector<std::uint32_t> every(static_cast<std::size_t>(rows_.rowCount()));
-        std::iota(every.begin(), every.end(), 0u);
-        return every;
-    };
     if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
-        // The distinct texts are sorted once; the rows are then placed by their text's rank (a
-        // stable counting sort), so no two rows' texts are compared. Without value first
-        // ascending, last descending.
-        const std::vector<std::uint32_t> every = readAll ? allRows() : std::vector<std::uint32_t>();
-        const TextIds texts(rows_, readAll ? every : order, column);
-        const auto idAt = [&](std::size_t i) { return texts.ids[readAll ? order[i] : i]; };
-        const std::size_t k = texts.texts.size();
+        // The rows are placed by their text's rank (a stable counting sort), so no two rows'
+        // texts are compared. Without value first ascending, last descending.
+        const std::shared_ptr<const TextColumn> texts = textColumn(column);
+        const std::size_t k = texts->texts.size();
         std::vector<std::uint32_t> rank(k);
-        const std::vector<std::uint32_t> byText = texts.sorted();
-        for (std::size_t i = 0; i < k; ++i) rank[byText[i]] = static_cast<std::uint32_t>(ascending ? i + 1 : k - 1 - i);
+        for (std::size_t i = 0; i < k; ++i) rank[texts->byText[i]] = static_cast<std::uint32_t>(ascending ? i + 1 : k - 1 - i);
         const std::uint32_t nullRank = ascending ? 0 : static_cast<std::uint32_t>(k);
+        std::vector<std::uint32_t> keys(order.size());
         std::vector<std::uint32_t> start(k + 2, 0);
         for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::uint32_t id = idAt(i);
-            ++start[(id == kNoText ? nullRank : rank[id]) + 1];
+            const std::uint32_t id = texts->ids[order[i]];
+            keys[i] = id == kNoText ? nullRank : rank[id];
+            ++start[keys[i] + 1];
         }
         std::partial_sum(start.begin(), start.end(), start.begin());
         std::vector<std::uint32_t> sorted(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::uint32_t id = idAt(i);
-            sorted[start[id == kNoText ? nullRank : rank[id]]++] = order[i];
-        }
+        for (std::size_t i = 0; i < order.size(); ++i) sorted[start[keys[i]]++] = order[i];
         order = std::move(sorted);
         return;
     }
+    // Cells read in table order lie one after the other in memory; in a sorted order they are
+    // scattered. For most of the table, every row's key is read first and then looked up.
+    const bool readAll = order.size() * 2 >= static_cast<std::size_t>(rows_.rowCount());
     // Numbers: each value becomes an unsigned key in the same order (cells without value lowest),
     // and the rows are placed by a stable radix sort on it, 16 bits a pass.
     const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
@@ -205,11 +142,19 @@ namespace {
 // The filters of a grid made ready for many rows: conditions compiled once, looked up per row.
 class RowFilter {
 public:
-    RowFilter(const TableSnapshot& rows, const GridChoices& choices) : rows_(rows)
+    // With `texts`, a filter on a text column is worked out once per distinct text of the column
+    // (on a row that holds it) and then looked up per row.
+    RowFilter(const TableSnapshot& rows, const GridChoices& choices, TextColumns* texts = nullptr) : rows_(rows)
     {
         for (const auto& [column, filter] : choices.filters) {
-            Column c{column, rows.fields()[static_cast<std::size_t>(column)].kind, filter, {}};
+            Column c{column, rows.fields()[static_cast<std::size_t>(column)].kind, filter, {}, {}, {}, false};
             for (const FilterCondition& condition : filter.conditions) c.conditions.emplace_back(rows, column, condition);
+            if (texts && c.kind == FieldKind::Text) {
+                c.text = texts->get(column);
+                c.passesText.reserve(c.text->texts.size());
+                for (std::uint32_t row : c.text->firstRow) c.passesText.push_back(passes(c, static_cast<int>(row)));
+                c.passesNoText = c.text->nullRow >= 0 && passes(c, c.text->nullRow);
+            }
             columns_.push_back(std::move(c));
         }
         if (choices.expression) expression_ = compile(*choices.expression);
@@ -219,8 +164,14 @@ public:
     bool passes(int row) const
     {
         if (expression_ && !holds(*expression_, row)) return false;
-        for (const Column& c : columns_)
-            if (!passes(c, row)) return false;
+        for (const Column& c : columns_) {
+            if (c.text) {
+                const std::uint32_t id = c.text->ids[static_cast<std::size_t>(row)];
+                if (!(id == kNoText ? c.passesNoText : c.passesText[id])) return false;
+            } else if (!passes(c, row)) {
+                return false;
+            }
+        }
         return true;
     }
 
@@ -230,6 +181,9 @@ private:
         FieldKind kind;
         ColumnFilter filter;
         std::vector<CompiledCondition> conditions;
+        std::shared_ptr<const TextColumn> text;  // when worked out per text:
+        std::vector<char> passesText;            // per id
+        bool passesNoText;
     };
     struct Node {
         bool isGroup = false;
@@ -320,7 +274,7 @@ void GridRows::setFilterExpression(std::optional<FilterNode> expression)
 
 void GridRows::applyFilters(bool sameRows)
 {
-    const RowFilter filter(rows_, choices_);
+    const RowFilter filter(rows_, choices_, textColumns_.get());
     if (filter.empty()) {
         visible_ = order_;
     } else {
@@ -361,6 +315,11 @@ GridChoices GridRows::choicesShowing(const std::vector<std::uint32_t>& tableRows
     return next;
 }
 
+std::shared_ptr<const TextColumn> GridRows::textColumn(int column) const
+{
+    return textColumns_->get(column);
+}
+
 std::string GridRows::groupKeyPart(int column, int row) const
 {
     return '\x1f' + std::to_string(column) + '=' + (rows_.isNull(row, column) ? "\x1e" : rows_.asString(row, column));
@@ -392,31 +351,34 @@ void GridRows::applyGrouping(bool sameRows)
     std::vector<std::vector<char>> startsGroup(levels.size(), std::vector<char>(n, 0));
     std::vector<std::vector<WideSum>> innermostSums(summed.size());
     struct Previous {
-        FieldKind kind;
+        std::shared_ptr<const TextColumn> texts;  // of a text column: its ids are compared
         bool null = false;
-        std::string_view text;
+        std::uint32_t id = 0;
         double number = 0;
     };
     std::vector<Previous> previous;
-    for (int column : levels) previous.push_back({rows_.fields()[static_cast<std::size_t>(column)].kind, false, {}, 0});
+    for (int column : levels) {
+        const FieldKind kind = rows_.fields()[static_cast<std::size_t>(column)].kind;
+        previous.push_back({kind == FieldKind::Text ? textColumn(column) : nullptr, false, 0, 0});
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const int row = static_cast<int>(visible_[i]);
         bool changed = i == 0;  // a change at a level starts a group at every level below it
         for (std::size_t level = 0; level < levels.size(); ++level) {
             const int column = levels[level];
             Previous& p = previous[level];
-            const bool null = rows_.isNull(row, column);
-            changed = changed || null != p.null;
-            if (p.kind == FieldKind::Text) {
-                const std::string_view text = null ? std::string_view() : rows_.text(row, column);
-                changed = changed || text != p.text;
-                p.text = text;
+            if (p.texts) {
+                const std::uint32_t id = p.texts->ids[static_cast<std::size_t>(row)];
+                changed = changed || id != p.id;
+                p.id = id;
             } else {
-                const double number = null ? 0 : p.kind == FieldKind::Integer ? rows_.integer(row, column) : rows_.floating(row, column);
-                changed = changed || number != p.number;
+                const bool null = rows_.isNull(row, column);
+                const FieldKind kind = rows_.fields()[static_cast<std::size_t>(column)].kind;
+                const double number = null ? 0 : kind == FieldKind::Integer ? rows_.integer(row, column) : rows_.floating(row, column);
+                changed = changed || null != p.null || number != p.number;
+                p.null = null;
                 p.number = number;
             }
-            p.null = null;
             startsGroup[level][i] = changed;
         }
         for (std::size_t s = 0; s < summed.size(); ++s) {
@@ -555,12 +517,9 @@ std::vector<std::string> GridRows::distinctValues(int column) const
     std::vector<std::string> values;
     const int n = rows_.rowCount();
     if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
-        // Distinct texts by hash first (a million rows hold a few thousand values), then sorted.
-        std::vector<std::uint32_t> all(static_cast<std::size_t>(n));
-        std::iota(all.begin(), all.end(), 0u);
-        const TextIds texts(rows_, all, column);
-        values.reserve(texts.texts.size());
-        for (std::uint32_t id : texts.sorted()) values.emplace_back(texts.texts[id]);
+        const std::shared_ptr<const TextColumn> texts = textColumn(column);
+        values.reserve(texts->texts.size());
+        for (std::uint32_t id : texts->byText) values.emplace_back(texts->texts[id]);
         return values;
     }
     const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;

@@ -17,6 +17,7 @@
 
 #include "core/common/exact_sum.h"
 #include "core/rows/filters.h"
+#include "core/rows/text_columns.h"
 #include "core/table/table_rows.h"
 
 namespace kavro {
@@ -142,6 +143,7 @@ private:
     void applyFilters(bool sameRows = false);
     void applyGrouping(bool sameRows = false);
     void buildDisplay();
+    std::shared_ptr<const TextColumn> textColumn(int column) const;
     // What a group adds to the key of the group above it: its column and a table row's value there.
     std::string groupKeyPart(int column, int row) const;
     // Stable sort of `order` by one column.
@@ -152,6 +154,8 @@ private:
     void computeTotals();
 
     TableSnapshot rows_;
+    // The text columns read for these rows; shared by the copies.
+    std::shared_ptr<TextColumns> textColumns_ = std::make_shared<TextColumns>(TableSnapshot());
     GridChoices choices_;
     std::vector<std::uint32_t> order_;    // all rows, in sort order
     std::vector<std::uint32_t> visible_;  // order_ through the filters
