@@ -69,6 +69,16 @@ void GridRows::applySort()
     if (const auto column = choices_.sortColumn()) sortByColumn(order_, *column, choices_.sortAscending());
 }
 
+std::uint64_t GridRows::numberKey(int row, int column) const
+{
+    if (rows_.isNull(row, column)) return 0;
+    double value = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer ? rows_.integer(row, column)
+                                                                                                 : rows_.floating(row, column);
+    if (value == 0) value = 0;  // -0 ties with 0
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63;  // never 0: that is no value
+}
+
 void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const
 {
     if (order.empty()) return;
@@ -98,16 +108,8 @@ void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool 
     const bool readAll = order.size() * 2 >= static_cast<std::size_t>(rows_.rowCount());
     // Numbers: each value becomes an unsigned key in the same order (cells without value lowest),
     // and the rows are placed by a stable radix sort on it, 16 bits a pass.
-    const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
     const auto keyOf = [&](std::uint32_t r) {
-        const int row = static_cast<int>(r);
-        std::uint64_t key = 0;
-        if (!rows_.isNull(row, column)) {
-            double value = integer ? rows_.integer(row, column) : rows_.floating(row, column);
-            if (value == 0) value = 0;  // -0 ties with 0
-            const auto bits = std::bit_cast<std::uint64_t>(value);
-            key = bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63;  // never 0: that is no value
-        }
+        const std::uint64_t key = numberKey(static_cast<int>(r), column);
         return ascending ? key : ~key;
     };
     std::vector<std::uint64_t> keys(order.size());
@@ -346,44 +348,60 @@ void GridRows::applyGrouping(bool sameRows)
         return;
     }
     const std::size_t n = visible_.size();
-    // One pass over the rows, each row's record read once: where each level's value changes, and
-    // the sums of the innermost groups (an outer group adds up those of its subgroups).
+    // Rows in sorted order lie scattered over the records. For most of the table, what the pass
+    // compares is read first in table order (a text's number, a number's key), and the amounts
+    // are added in table order after it.
+    const bool readAll = n * 2 >= static_cast<std::size_t>(rows_.rowCount());
+    struct Level {
+        std::shared_ptr<const TextColumn> texts;  // a text column: its numbers are compared
+        std::vector<std::uint64_t> keys;          // a number column read in table order
+        std::uint64_t previous = 0;
+    };
+    std::vector<Level> read(levels.size());
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const int column = levels[level];
+        if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
+            read[level].texts = textColumn(column);
+        } else if (readAll) {
+            read[level].keys.resize(static_cast<std::size_t>(rows_.rowCount()));
+            for (std::size_t r = 0; r < read[level].keys.size(); ++r) read[level].keys[r] = numberKey(static_cast<int>(r), column);
+        }
+    }
+    const auto valueAt = [&](std::size_t level, int row) -> std::uint64_t {
+        const Level& l = read[level];
+        if (l.texts) return l.texts->ids[static_cast<std::size_t>(row)];
+        return l.keys.empty() ? numberKey(row, levels[level]) : l.keys[static_cast<std::size_t>(row)];
+    };
+    // One pass over the rows: where each level's value changes, and the sums of the innermost
+    // groups (an outer group adds up those of its subgroups).
     std::vector<std::vector<char>> startsGroup(levels.size(), std::vector<char>(n, 0));
     std::vector<std::vector<WideSum>> innermostSums(summed.size());
-    struct Previous {
-        std::shared_ptr<const TextColumn> texts;  // of a text column: its ids are compared
-        bool null = false;
-        std::uint32_t id = 0;
-        double number = 0;
-    };
-    std::vector<Previous> previous;
-    for (int column : levels) {
-        const FieldKind kind = rows_.fields()[static_cast<std::size_t>(column)].kind;
-        previous.push_back({kind == FieldKind::Text ? textColumn(column) : nullptr, false, 0, 0});
-    }
+    std::vector<std::uint32_t> innermostOf(readAll && !summed.empty() ? static_cast<std::size_t>(rows_.rowCount()) : 0, kNoText);
+    std::uint32_t innermostGroups = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int row = static_cast<int>(visible_[i]);
         bool changed = i == 0;  // a change at a level starts a group at every level below it
         for (std::size_t level = 0; level < levels.size(); ++level) {
-            const int column = levels[level];
-            Previous& p = previous[level];
-            if (p.texts) {
-                const std::uint32_t id = p.texts->ids[static_cast<std::size_t>(row)];
-                changed = changed || id != p.id;
-                p.id = id;
-            } else {
-                const bool null = rows_.isNull(row, column);
-                const FieldKind kind = rows_.fields()[static_cast<std::size_t>(column)].kind;
-                const double number = null ? 0 : kind == FieldKind::Integer ? rows_.integer(row, column) : rows_.floating(row, column);
-                changed = changed || null != p.null || number != p.number;
-                p.null = null;
-                p.number = number;
-            }
+            const std::uint64_t value = valueAt(level, row);
+            changed = changed || value != read[level].previous;
+            read[level].previous = value;
             startsGroup[level][i] = changed;
+        }
+        innermostGroups += changed;
+        if (readAll) {
+            if (!innermostOf.empty()) innermostOf[static_cast<std::size_t>(row)] = innermostGroups - 1;
+            continue;
         }
         for (std::size_t s = 0; s < summed.size(); ++s) {
             if (changed) innermostSums[s].emplace_back();
             addAmount(innermostSums[s].back(), row, summed[s]);
+        }
+    }
+    if (readAll) {
+        for (std::size_t s = 0; s < summed.size(); ++s) {
+            innermostSums[s].assign(innermostGroups, {});
+            for (std::size_t r = 0; r < innermostOf.size(); ++r)
+                if (innermostOf[r] != kNoText) addAmount(innermostSums[s][innermostOf[r]], static_cast<int>(r), summed[s]);
         }
     }
     // Groups depth first: a group, then its subgroups. Each adds its sums to `outer`'s.

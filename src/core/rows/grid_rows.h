@@ -146,6 +146,8 @@ private:
     std::shared_ptr<const TextColumn> textColumn(int column) const;
     // What a group adds to the key of the group above it: its column and a table row's value there.
     std::string groupKeyPart(int column, int row) const;
+    // A number cell as a key in the same order: 0 without value, -0 as 0.
+    std::uint64_t numberKey(int row, int column) const;
     // Stable sort of `order` by one column.
     void sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const;
     std::optional<std::int64_t> sumOf(int column, std::size_t first, std::size_t last) const;
