@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <atomic>
@@ -320,13 +321,41 @@ int main(int argc, char** argv)
 
     // The grid actions, on the transactions of load 3.
     for (const kavro::Field* field : {&core.vtTransactAccID, &core.vtTransactPeriodNumber, &core.vtTransactjourdesc,
-                                      &core.vtTransactEffDate}) {
+                                      &core.vtTransactjourAmnt, &core.vtTransactEffDate}) {
         const int column = field->index();
         steps.push_back({"sort " + grid->model().headerData(column, Qt::Horizontal).toString() + " (header click)", [&, column] { scrollTo(column); },
                          [&, column] { postClick(header->viewport(), headerPoint(column)); }, gridChanged});
     }
+    // The rows' height dragged at the lower edge of the first row, after the sorts: each step of
+    // the drag shown when the rows are painted at the new height.
+    QHeaderView* rowHeader = view->verticalHeader();
+    auto rowEdge = std::make_shared<QPoint>();
+    auto dragRowsTo = [&, rowEdge](int dy, Qt::MouseButtons buttons) {
+        const QPoint at = *rowEdge + QPoint(0, dy);
+        const QEvent::Type type = dy == 0 ? QEvent::MouseButtonPress : buttons ? QEvent::MouseMove : QEvent::MouseButtonRelease;
+        post(rowHeader->viewport(), new QMouseEvent(type, QPointF(at), QPointF(rowHeader->viewport()->mapToGlobal(at)),
+                                                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier));
+    };
+    auto rowHeightBefore = std::make_shared<int>(0);
+    steps.push_back({QString(),
+                     [&, rowEdge, rowHeightBefore] {
+                         view->scrollToTop();
+                         QApplication::processEvents();
+                         *rowHeightBefore = rowHeader->sectionSize(0);
+                         *rowEdge = QPoint(rowHeader->width() / 2, rowHeader->sectionViewportPosition(0) + rowHeader->sectionSize(0) - 1);
+                     },
+                     [&, dragRowsTo] { dragRowsTo(0, Qt::LeftButton); }, nullptr});
+    for (int step = 1; step <= 3; ++step)
+        steps.push_back({QString("row height drag step %1 (after a sort)").arg(step), nullptr,
+                         [&, dragRowsTo, step] { dragRowsTo(6 * step, Qt::LeftButton); },
+                         [&, rowHeightBefore, step](QWidget* w) {
+                             return w == view->viewport() && view->rowHeight(0) == *rowHeightBefore + 6 * step;
+                         }});
+    steps.push_back({QString(), nullptr, [&, dragRowsTo] { dragRowsTo(18, Qt::NoButton); }, nullptr});
+
     auto mime = std::make_shared<QMimeData>();
     auto dropOnGroupPanel = [&, mime](int column) {
+        mime->clear();
         mime->setData(kavro::GroupPanel::kColumnMime, QByteArray::number(column));
         kavro::GroupPanel* panel = grid->groupPanel();
         const QPointF at(panel->width() / 2.0, panel->height() / 2.0);
@@ -356,12 +385,18 @@ int main(int argc, char** argv)
                      [&] { postKey(view, Qt::Key_Right); }, gridChanged});
     steps.push_back({"group by PeriodNumber as a second level", nullptr,
                      [&] { dropOnGroupPanel(core.vtTransactPeriodNumber.index()); }, gridChanged});
-    steps.push_back({QString(), nullptr,
-                     [&] {
-                         grid->ungroup(core.vtTransactPeriodNumber.index());
-                         grid->ungroup(core.vtTransactAccID.index());
-                     },
-                     nullptr});
+    // A group button dropped back on the rows, as when dragged out of the panel.
+    auto dropOnRows = [&, mime](int column) {
+        mime->clear();
+        mime->setData(kavro::GroupPanel::kGroupedMime, QByteArray::number(column));
+        const QPointF at(view->viewport()->width() / 2.0, view->viewport()->height() / 2.0);
+        post(view->viewport(), new QDragEnterEvent(at.toPoint(), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier));
+        post(view->viewport(), new QDropEvent(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier));
+    };
+    steps.push_back({"remove the second grouping level (drop PeriodNumber on the rows)", nullptr,
+                     [&] { dropOnRows(core.vtTransactPeriodNumber.index()); }, gridChanged});
+    steps.push_back({"remove the first grouping level (drop AccID on the rows)", nullptr, [&] { dropOnRows(core.vtTransactAccID.index()); },
+                     gridChanged});
     const int jourdesc = core.vtTransactjourdesc.index();
     steps.push_back({"open the drop-down of jourdesc", [&] { scrollTo(jourdesc); }, [&] { openDropDown(jourdesc); }, popupShown});
     steps.push_back({"pick a value in the drop-down", nullptr, [&] { pickInDropDown(4); }, gridChanged});
@@ -369,13 +404,19 @@ int main(int argc, char** argv)
     steps.push_back({"open the drop-down of Amnt", [&] { scrollTo(amnt); }, [&] { openDropDown(amnt); }, popupShown});
     steps.push_back({QString(), nullptr, [&] { pickInDropDown(1); },  // (Custom...)
                      [](QWidget* w) { return windowOf<QDialog>(w) && !windowOf<QMessageBox>(w); }});
-    steps.push_back({"custom filter OK (Amnt is greater than 100)",
+    steps.push_back({"custom filter OK (Amnt is greater than 100 or is less than 10)",
                      [&] {
                          auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                          if (!dialog) return;
-                         auto* op = dialog->findChild<QComboBox*>();
-                         op->setCurrentIndex(op->findText("is greater than"));
-                         dialog->findChild<QLineEdit*>()->setText("100");
+                         const auto ops = dialog->findChildren<QComboBox*>();
+                         const auto values = dialog->findChildren<QLineEdit*>();
+                         if (ops.size() < 2 || values.size() < 2) return;
+                         ops[0]->setCurrentIndex(ops[0]->findText("is greater than"));
+                         values[0]->setText("100");
+                         ops[1]->setCurrentIndex(ops[1]->findText("is less than"));
+                         values[1]->setText("10");
+                         for (QRadioButton* join : dialog->findChildren<QRadioButton*>())
+                             if (join->text() == "Or") join->setChecked(true);
                      },
                      [&] {
                          auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -387,19 +428,19 @@ int main(int argc, char** argv)
                      gridChanged});
     steps.push_back({QString(), nullptr, [&] { grid->chooseFilterEntry(amnt, "(All)"), grid->chooseFilterEntry(jourdesc, "(All)"); },
                      nullptr});
-    // Ctrl+A, Ctrl+C: shown when the clipboard has the rows, or when a box says why not.
+    // Ctrl+A: shown when the rows are painted selected. Ctrl+C of them all: shown when the clipboard
+    // has the rows, or when a box says why not.
     bool copied = false;
     QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, [&] { copied = true; });
-    steps.push_back({"Ctrl+A, Ctrl+C of all rows",
+    steps.push_back({"Ctrl+A (select all rows)",
                      [&] {
-                         copied = false;
+                         view->clearSelection();
                          view->setFocus();
                          QApplication::processEvents();
                      },
-                     [&] {
-                         postKey(view, Qt::Key_A, Qt::ControlModifier);
-                         postKey(view, Qt::Key_C, Qt::ControlModifier);
-                     },
+                     [&] { postKey(view, Qt::Key_A, Qt::ControlModifier); },
+                     [&](QWidget* w) { return w == view->viewport() && view->selectionModel()->isRowSelected(view->rowAt(0), {}); }});
+    steps.push_back({"Ctrl+C of all rows (refused: the box)", [&] { copied = false; }, [&] { postKey(view, Qt::Key_C, Qt::ControlModifier); },
                      [&](QWidget* w) { return copied || boxShown(w); }});
     steps.push_back({QString(), nullptr, [&] { answer(QMessageBox::Ok); }, nullptr});
     closeData();

@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes are opened as an audit file and, when they open, every accessor
-// of the model is read; then the bytes are loaded as a file, stage by stage, into the tables.
+// of the model is read; then the bytes are loaded as a file, stage by stage, into the tables, and a
+// grid's random choices (drawn from the bytes) are made on the loaded rows.
 // Errors are expected; crashes, hangs and leaks are not.
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "core/document/errors.h"
 #include "core/loader/answer_yes.h"
 #include "core/loader/audit_loader.h"
+#include "fuzz/grid_choices_fuzz.h"
 #include "support/tree_description.h"
 
 namespace {
@@ -304,6 +306,10 @@ void load(const std::uint8_t* data, std::size_t size)
         for (const Table* t : {&loader.vtDebCred, &loader.vtLedgers, &loader.vtTransact})
             for (int r = 0; r < t->RecordCount(); ++r)
                 for (int f = 0; f < static_cast<int>(t->fields().size()); ++f) sink += t->asString(r, f).size();
+        std::uint64_t seed = 0xcbf29ce484222325;  // FNV-1a of the bytes
+        for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 0x100000001b3;
+        fuzz::exerciseGridChoices(loader.vtTransact.snapshot(), seed);
+        fuzz::exerciseGridChoices(loader.vtDebCred.snapshot(), seed >> 1);
     }
     ::close(fd);
 }

@@ -41,6 +41,9 @@ public:
     // The audit checks of the last completed load, in their fixed order; empty after a load that
     // was declined, stopped or failed.
     std::vector<CheckResult> checkResults;
+    // The company's name and the fiscal year of the last completed load, as the file gives them.
+    std::string companyName;
+    std::string fiscalYear;
 
     // Progress: the stage's name, its number of items and the position reached (1-based).
     std::string StypeLoad;

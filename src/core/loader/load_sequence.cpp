@@ -91,7 +91,10 @@ void AuditLoader::load(IXMLAuditfile&& document)
 {
     Mdata.clear();
     checkResults.clear();
+    companyName.clear();
+    fiscalYear.clear();
     std::vector<CheckResult> results;
+    std::string company, year;
     {
         // The document is needed by the stages only: it is released before the data is shown, so
         // a big file's tree does not stay in memory while the user looks at the tables.
@@ -128,6 +131,8 @@ void AuditLoader::load(IXMLAuditfile&& document)
             loadJournals(root);
             checkPeriods();
             results = checks.finish();  // while the document, which the checks read, is open
+            company = root.company().companyName();
+            year = root.header().fiscalYear();
         } catch (...) {
             enableControls();
             throw;
@@ -135,6 +140,8 @@ void AuditLoader::load(IXMLAuditfile&& document)
         enableControls();
     }
     checkResults = std::move(results);
+    companyName = std::move(company);
+    fiscalYear = std::move(year);
     user_.showData();
 }
 

@@ -12,61 +12,7 @@
 namespace kavro {
 namespace {
 
-constexpr std::uint32_t kNoText = UINT32_MAX;
-
-// The distinct texts of a text column over some rows, and for each of those rows the number of
-// its text (kNoText for a cell without value): one hash look-up per row, no comparison of texts.
-struct TextIds {
-    std::vector<std::uint32_t> ids;
-    std::vector<std::string_view> texts;
-
-    template <class Rows>
-    TextIds(const TableSnapshot& snapshot, const Rows& rows, int column)
-    {
-        ids.resize(rows.size());
-        std::vector<std::uint32_t> slots(1024, kNoText);  // open addressing; a text's number
-        std::vector<std::size_t> hashes;
-        std::size_t mask = slots.size() - 1;
-        const std::hash<std::string_view> hash;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const int row = static_cast<int>(rows[i]);
-            if (snapshot.isNull(row, column)) {
-                ids[i] = kNoText;
-                continue;
-            }
-            const std::string_view text = snapshot.text(row, column);
-            const std::size_t h = hash(text);
-            std::size_t slot = h & mask;
-            while (slots[slot] != kNoText && (hashes[slots[slot]] != h || texts[slots[slot]] != text)) slot = (slot + 1) & mask;
-            if (slots[slot] == kNoText) {
-                slots[slot] = static_cast<std::uint32_t>(texts.size());
-                texts.push_back(text);
-                hashes.push_back(h);
-                if (texts.size() * 2 > slots.size()) {  // keep it half empty: grow and place again
-                    slots.assign(slots.size() * 2, kNoText);
-                    mask = slots.size() - 1;
-                    for (std::uint32_t id = 0; id < texts.size(); ++id) {
-                        std::size_t s = hashes[id] & mask;
-                        while (slots[s] != kNoText) s = (s + 1) & mask;
-                        slots[s] = id;
-                    }
-                    ids[i] = static_cast<std::uint32_t>(texts.size() - 1);
-                    continue;
-                }
-            }
-            ids[i] = slots[slot];
-        }
-    }
-
-    // The texts' numbers in text order.
-    std::vector<std::uint32_t> sorted() const
-    {
-        std::vector<std::uint32_t> byText(texts.size());
-        std::iota(byText.begin(), byText.end(), 0u);
-        std::sort(byText.begin(), byText.end(), [this](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
-        return byText;
-    }
-};
+constexpr std::uint32_t kNoText = TextColumn::kNoText;
 
 }  // namespace
 
@@ -78,6 +24,7 @@ void GridRows::reset(TableSnapshot rows)
 void GridRows::reset(TableSnapshot rows, GridChoices choices)
 {
     rows_ = std::move(rows);
+    textColumns_ = std::make_shared<TextColumns>(rows_);
     choices_ = std::move(choices);
     order_.resize(static_cast<std::size_t>(rows_.rowCount()));
     applySort();
@@ -122,55 +69,47 @@ void GridRows::applySort()
     if (const auto column = choices_.sortColumn()) sortByColumn(order_, *column, choices_.sortAscending());
 }
 
+std::uint64_t GridRows::numberKey(int row, int column) const
+{
+    if (rows_.isNull(row, column)) return 0;
+    double value = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer ? rows_.integer(row, column)
+                                                                                                 : rows_.floating(row, column);
+    if (value == 0) value = 0;  // -0 ties with 0
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63;  // never 0: that is no value
+}
+
 void GridRows::sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const
 {
     if (order.empty()) return;
-    // Cells read in table order lie one after the other in memory; in a sorted order they are
-    // scattered. For most of the table, every row's key is read first and then looked up.
-    const bool readAll = order.size() * 2 >= static_cast<std::size_t>(rows_.rowCount());
-    const auto allRows = [this] {
-        std::vector<std::uint32_t> every(static_cast<std::size_t>(rows_.rowCount()));
-        std::iota(every.begin(), every.end(), 0u);
-        return every;
-    };
     if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
-        // The distinct texts are sorted once; the rows are then placed by their text's rank (a
-        // stable counting sort), so no two rows' texts are compared. Without value first
-        // ascending, last descending.
-        const std::vector<std::uint32_t> every = readAll ? allRows() : std::vector<std::uint32_t>();
-        const TextIds texts(rows_, readAll ? every : order, column);
-        const auto idAt = [&](std::size_t i) { return texts.ids[readAll ? order[i] : i]; };
-        const std::size_t k = texts.texts.size();
+        // The rows are placed by their text's rank (a stable counting sort), so no two rows'
+        // texts are compared. Without value first ascending, last descending.
+        const std::shared_ptr<const TextColumn> texts = textColumn(column);
+        const std::size_t k = texts->texts.size();
         std::vector<std::uint32_t> rank(k);
-        const std::vector<std::uint32_t> byText = texts.sorted();
-        for (std::size_t i = 0; i < k; ++i) rank[byText[i]] = static_cast<std::uint32_t>(ascending ? i + 1 : k - 1 - i);
+        for (std::size_t i = 0; i < k; ++i) rank[texts->byText[i]] = static_cast<std::uint32_t>(ascending ? i + 1 : k - 1 - i);
         const std::uint32_t nullRank = ascending ? 0 : static_cast<std::uint32_t>(k);
+        std::vector<std::uint32_t> keys(order.size());
         std::vector<std::uint32_t> start(k + 2, 0);
         for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::uint32_t id = idAt(i);
-            ++start[(id == kNoText ? nullRank : rank[id]) + 1];
+            const std::uint32_t id = texts->ids[order[i]];
+            keys[i] = id == kNoText ? nullRank : rank[id];
+            ++start[keys[i] + 1];
         }
         std::partial_sum(start.begin(), start.end(), start.begin());
         std::vector<std::uint32_t> sorted(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::uint32_t id = idAt(i);
-            sorted[start[id == kNoText ? nullRank : rank[id]]++] = order[i];
-        }
+        for (std::size_t i = 0; i < order.size(); ++i) sorted[start[keys[i]]++] = order[i];
         order = std::move(sorted);
         return;
     }
+    // Cells read in table order lie one after the other in memory; in a sorted order they are
+    // scattered. For most of the table, every row's key is read first and then looked up.
+    const bool readAll = order.size() * 2 >= static_cast<std::size_t>(rows_.rowCount());
     // Numbers: each value becomes an unsigned key in the same order (cells without value lowest),
     // and the rows are placed by a stable radix sort on it, 16 bits a pass.
-    const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
     const auto keyOf = [&](std::uint32_t r) {
-        const int row = static_cast<int>(r);
-        std::uint64_t key = 0;
-        if (!rows_.isNull(row, column)) {
-            double value = integer ? rows_.integer(row, column) : rows_.floating(row, column);
-            if (value == 0) value = 0;  // -0 ties with 0
-            const auto bits = std::bit_cast<std::uint64_t>(value);
-            key = bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63;  // never 0: that is no value
-        }
+        const std::uint64_t key = numberKey(static_cast<int>(r), column);
         return ascending ? key : ~key;
     };
     std::vector<std::uint64_t> keys(order.size());
@@ -205,11 +144,19 @@ namespace {
 // The filters of a grid made ready for many rows: conditions compiled once, looked up per row.
 class RowFilter {
 public:
-    RowFilter(const TableSnapshot& rows, const GridChoices& choices) : rows_(rows)
+    // With `texts`, a filter on a text column is worked out once per distinct text of the column
+    // (on a row that holds it) and then looked up per row.
+    RowFilter(const TableSnapshot& rows, const GridChoices& choices, TextColumns* texts = nullptr) : rows_(rows)
     {
         for (const auto& [column, filter] : choices.filters) {
-            Column c{column, rows.fields()[static_cast<std::size_t>(column)].kind, filter, {}};
+            Column c{column, rows.fields()[static_cast<std::size_t>(column)].kind, filter, {}, {}, {}, false};
             for (const FilterCondition& condition : filter.conditions) c.conditions.emplace_back(rows, column, condition);
+            if (texts && c.kind == FieldKind::Text) {
+                c.text = texts->get(column);
+                c.passesText.reserve(c.text->texts.size());
+                for (std::uint32_t row : c.text->firstRow) c.passesText.push_back(passes(c, static_cast<int>(row)));
+                c.passesNoText = c.text->nullRow >= 0 && passes(c, c.text->nullRow);
+            }
             columns_.push_back(std::move(c));
         }
         if (choices.expression) expression_ = compile(*choices.expression);
@@ -219,8 +166,14 @@ public:
     bool passes(int row) const
     {
         if (expression_ && !holds(*expression_, row)) return false;
-        for (const Column& c : columns_)
-            if (!passes(c, row)) return false;
+        for (const Column& c : columns_) {
+            if (c.text) {
+                const std::uint32_t id = c.text->ids[static_cast<std::size_t>(row)];
+                if (!(id == kNoText ? c.passesNoText : c.passesText[id])) return false;
+            } else if (!passes(c, row)) {
+                return false;
+            }
+        }
         return true;
     }
 
@@ -230,6 +183,9 @@ private:
         FieldKind kind;
         ColumnFilter filter;
         std::vector<CompiledCondition> conditions;
+        std::shared_ptr<const TextColumn> text;  // when worked out per text:
+        std::vector<char> passesText;            // per id
+        bool passesNoText;
     };
     struct Node {
         bool isGroup = false;
@@ -320,7 +276,7 @@ void GridRows::setFilterExpression(std::optional<FilterNode> expression)
 
 void GridRows::applyFilters(bool sameRows)
 {
-    const RowFilter filter(rows_, choices_);
+    const RowFilter filter(rows_, choices_, textColumns_.get());
     if (filter.empty()) {
         visible_ = order_;
     } else {
@@ -332,6 +288,43 @@ void GridRows::applyFilters(bool sameRows)
     // grouped level by level, in the sort order within a group.
     for (auto level = choices_.grouping.rbegin(); level != choices_.grouping.rend(); ++level) sortByColumn(visible_, *level, true);
     applyGrouping(sameRows);
+}
+
+GridChoices GridRows::choicesShowing(const std::vector<std::uint32_t>& tableRows) const
+{
+    GridChoices next = choices_;
+    const auto leavesOut = [&](const GridChoices& only) {
+        const RowFilter filter(rows_, only);
+        return std::any_of(tableRows.begin(), tableRows.end(), [&](std::uint32_t r) { return !filter.passes(static_cast<int>(r)); });
+    };
+    for (auto f = next.filters.begin(); f != next.filters.end();) {
+        GridChoices only;
+        only.filters.insert(*f);
+        f = leavesOut(only) ? next.filters.erase(f) : std::next(f);
+    }
+    if (next.expression) {
+        GridChoices only;
+        only.expression = next.expression;
+        if (leavesOut(only)) next.expression.reset();
+    }
+    for (std::uint32_t r : tableRows) {
+        std::string key;
+        for (int column : next.grouping) {
+            key += groupKeyPart(column, static_cast<int>(r));
+            next.expanded.insert(key);
+        }
+    }
+    return next;
+}
+
+std::shared_ptr<const TextColumn> GridRows::textColumn(int column) const
+{
+    return textColumns_->get(column);
+}
+
+std::string GridRows::groupKeyPart(int column, int row) const
+{
+    return '\x1f' + std::to_string(column) + '=' + (rows_.isNull(row, column) ? "\x1e" : rows_.asString(row, column));
 }
 
 void GridRows::setGrouping(std::vector<int> columns)
@@ -355,49 +348,70 @@ void GridRows::applyGrouping(bool sameRows)
         return;
     }
     const std::size_t n = visible_.size();
-    // One pass over the rows, each row's record read once: where each level's value changes, and
-    // running totals of the summed columns (a group's sum is the difference of two of them).
-    std::vector<std::vector<char>> startsGroup(levels.size(), std::vector<char>(n, 0));
-    std::vector<std::vector<std::int64_t>> running(summed.size(), std::vector<std::int64_t>(n + 1, 0));
-    struct Previous {
-        FieldKind kind;
-        bool null = false;
-        std::string_view text;
-        double number = 0;
+    // Rows in sorted order lie scattered over the records. For most of the table, what the pass
+    // compares is read first in table order (a text's number, a number's key), and the amounts
+    // are added in table order after it.
+    const bool readAll = n * 2 >= static_cast<std::size_t>(rows_.rowCount());
+    struct Level {
+        std::shared_ptr<const TextColumn> texts;  // a text column: its numbers are compared
+        std::vector<std::uint64_t> keys;          // a number column read in table order
+        std::uint64_t previous = 0;
     };
-    std::vector<Previous> previous;
-    for (int column : levels) previous.push_back({rows_.fields()[static_cast<std::size_t>(column)].kind, false, {}, 0});
+    std::vector<Level> read(levels.size());
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const int column = levels[level];
+        if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
+            read[level].texts = textColumn(column);
+        } else if (readAll) {
+            read[level].keys.resize(static_cast<std::size_t>(rows_.rowCount()));
+            for (std::size_t r = 0; r < read[level].keys.size(); ++r) read[level].keys[r] = numberKey(static_cast<int>(r), column);
+        }
+    }
+    const auto valueAt = [&](std::size_t level, int row) -> std::uint64_t {
+        const Level& l = read[level];
+        if (l.texts) return l.texts->ids[static_cast<std::size_t>(row)];
+        return l.keys.empty() ? numberKey(row, levels[level]) : l.keys[static_cast<std::size_t>(row)];
+    };
+    // One pass over the rows: where each level's value changes, and the sums of the innermost
+    // groups (an outer group adds up those of its subgroups).
+    std::vector<std::vector<char>> startsGroup(levels.size(), std::vector<char>(n, 0));
+    std::vector<std::vector<WideSum>> innermostSums(summed.size());
+    std::vector<std::uint32_t> innermostOf(readAll && !summed.empty() ? static_cast<std::size_t>(rows_.rowCount()) : 0, kNoText);
+    std::uint32_t innermostGroups = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int row = static_cast<int>(visible_[i]);
         bool changed = i == 0;  // a change at a level starts a group at every level below it
         for (std::size_t level = 0; level < levels.size(); ++level) {
-            const int column = levels[level];
-            Previous& p = previous[level];
-            const bool null = rows_.isNull(row, column);
-            changed = changed || null != p.null;
-            if (p.kind == FieldKind::Text) {
-                const std::string_view text = null ? std::string_view() : rows_.text(row, column);
-                changed = changed || text != p.text;
-                p.text = text;
-            } else {
-                const double number = null ? 0 : p.kind == FieldKind::Integer ? rows_.integer(row, column) : rows_.floating(row, column);
-                changed = changed || number != p.number;
-                p.number = number;
-            }
-            p.null = null;
+            const std::uint64_t value = valueAt(level, row);
+            changed = changed || value != read[level].previous;
+            read[level].previous = value;
             startsGroup[level][i] = changed;
         }
+        innermostGroups += changed;
+        if (readAll) {
+            if (!innermostOf.empty()) innermostOf[static_cast<std::size_t>(row)] = innermostGroups - 1;
+            continue;
+        }
         for (std::size_t s = 0; s < summed.size(); ++s) {
-            const std::int64_t amount = rows_.isNull(row, summed[s]) ? 0 : toCurrency(rows_.floating(row, summed[s]));
-            running[s][i + 1] = addExact(running[s][i], amount);
+            if (changed) innermostSums[s].emplace_back();
+            addAmount(innermostSums[s].back(), row, summed[s]);
         }
     }
-    // The totals over all rows let through are the running totals' ends.
-    totals_.assign(summed.size(), {});
-    for (std::size_t s = 0; s < summed.size() && n > 0; ++s) totals_[s].sum = running[s][n];
-    // Groups depth first: a group, then its subgroups.
-    std::function<void(std::size_t, std::size_t, std::size_t, const std::string&)> split =
-        [&](std::size_t level, std::size_t first, std::size_t last, const std::string& keyPrefix) {
+    if (readAll) {
+        for (std::size_t s = 0; s < summed.size(); ++s) {
+            innermostSums[s].assign(innermostGroups, {});
+            for (std::size_t r = 0; r < innermostOf.size(); ++r)
+                if (innermostOf[r] != kNoText) addAmount(innermostSums[s][innermostOf[r]], static_cast<int>(r), summed[s]);
+        }
+    }
+    // Groups depth first: a group, then its subgroups. Each adds its sums to `outer`'s.
+    std::size_t innermost = 0;
+    const auto narrowed = [](const WideSum& sum) {
+        const std::optional<std::int64_t> value = sum.narrowed();
+        return AmountSum{value, !value};
+    };
+    std::function<void(std::size_t, std::size_t, std::size_t, const std::string&, std::vector<WideSum>&)> split =
+        [&](std::size_t level, std::size_t first, std::size_t last, const std::string& keyPrefix, std::vector<WideSum>& outer) {
             const int column = levels[level];
             for (std::size_t start = first; start < last;) {
                 std::size_t end = start + 1;
@@ -409,15 +423,29 @@ void GridRows::applyGrouping(bool sameRows)
                 g.value = rows_.asString(row, column);
                 g.first = start;
                 g.last = end;
-                g.key = keyPrefix + '\x1f' + std::to_string(column) + '=' + (rows_.isNull(row, column) ? "\x1e" : g.value);
-                for (std::size_t s = 0; s < summed.size(); ++s) g.sums.push_back(running[s][end] - running[s][start]);
+                g.key = keyPrefix + groupKeyPart(column, row);
                 const std::string key = g.key;
+                const std::size_t at = groups_.size();
                 groups_.push_back(std::move(g));
-                if (level + 1 < levels.size()) split(level + 1, start, end, key);
+                std::vector<WideSum> sums(summed.size());
+                if (level + 1 < levels.size()) {
+                    split(level + 1, start, end, key, sums);
+                } else {
+                    for (std::size_t s = 0; s < summed.size(); ++s) sums[s] = innermostSums[s][innermost];
+                    ++innermost;
+                }
+                for (std::size_t s = 0; s < summed.size(); ++s) {
+                    groups_[at].sums.push_back(narrowed(sums[s]));
+                    outer[s].add(sums[s]);
+                }
                 start = end;
             }
         };
-    split(0, 0, n, {});
+    std::vector<WideSum> all(summed.size());
+    split(0, 0, n, {}, all);
+    // The totals over all rows let through are the top groups' sums added up.
+    totals_.assign(summed.size(), {});
+    for (std::size_t s = 0; s < summed.size() && n > 0; ++s) totals_[s] = narrowed(all[s]);
     buildDisplay();
 }
 
@@ -430,11 +458,11 @@ void GridRows::buildDisplay()
     for (std::size_t i = 0; i < groups_.size(); ++i) {
         const RowGroup& g = groups_[i];
         const auto level = static_cast<std::size_t>(g.level);
+        // Its subgroups are listed when it is, and open (else an earlier open group's would say).
+        open[level + 1] = open[level] && expanded(g);
         if (!open[level]) continue;
         display_.push_back({true, static_cast<std::uint32_t>(i)});
-        const bool isExpanded = expanded(g);
-        open[level + 1] = isExpanded;
-        if (isExpanded && level + 1 == levels)
+        if (open[level + 1] && level + 1 == levels)
             for (std::size_t r = g.first; r < g.last; ++r) display_.push_back({false, visible_[r]});
     }
 }
@@ -507,12 +535,9 @@ std::vector<std::string> GridRows::distinctValues(int column) const
     std::vector<std::string> values;
     const int n = rows_.rowCount();
     if (rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Text) {
-        // Distinct texts by hash first (a million rows hold a few thousand values), then sorted.
-        std::vector<std::uint32_t> all(static_cast<std::size_t>(n));
-        std::iota(all.begin(), all.end(), 0u);
-        const TextIds texts(rows_, all, column);
-        values.reserve(texts.texts.size());
-        for (std::uint32_t id : texts.sorted()) values.emplace_back(texts.texts[id]);
+        const std::shared_ptr<const TextColumn> texts = textColumn(column);
+        values.reserve(texts->texts.size());
+        for (std::uint32_t id : texts->byText) values.emplace_back(texts->texts[id]);
         return values;
     }
     const bool integer = rows_.fields()[static_cast<std::size_t>(column)].kind == FieldKind::Integer;
@@ -532,9 +557,9 @@ std::optional<std::int64_t> GridRows::sum(int column) const
     const auto& summed = choices_.groupSums;
     const auto kept = std::find(summed.begin(), summed.end(), column);
     if (kept == summed.end() || totals_.size() != summed.size()) return sumOf(column, 0, visible_.size());
-    const Total& total = totals_[static_cast<std::size_t>(kept - summed.begin())];
+    const AmountSum& total = totals_[static_cast<std::size_t>(kept - summed.begin())];
     if (total.overflow) throw EOverflow("Floating point overflow");
-    return total.sum;
+    return total.value;
 }
 
 void GridRows::computeTotals()
@@ -543,16 +568,9 @@ void GridRows::computeTotals()
     const std::vector<int>& summed = choices_.groupSums;
     totals_.assign(summed.size(), {});
     if (visible_.empty()) return;
-    std::vector<std::int64_t> sums(summed.size(), 0);
+    std::vector<WideSum> sums(summed.size());
     const auto add = [&](int row) {
-        for (std::size_t s = 0; s < summed.size(); ++s) {
-            if (totals_[s].overflow || rows_.isNull(row, summed[s])) continue;
-            try {
-                sums[s] = addExact(sums[s], toCurrency(rows_.floating(row, summed[s])));
-            } catch (const EOverflow&) {
-                totals_[s].overflow = true;
-            }
-        }
+        for (std::size_t s = 0; s < summed.size(); ++s) addAmount(sums[s], row, summed[s]);
     };
     if (visible_.size() * 2 >= static_cast<std::size_t>(rows_.rowCount())) {
         // Most of the table: in table order, where the records lie one after the other.
@@ -563,19 +581,30 @@ void GridRows::computeTotals()
     } else {
         for (std::uint32_t r : visible_) add(static_cast<int>(r));
     }
-    for (std::size_t s = 0; s < summed.size(); ++s)
-        if (!totals_[s].overflow) totals_[s].sum = sums[s];
+    for (std::size_t s = 0; s < summed.size(); ++s) {
+        const std::optional<std::int64_t> value = sums[s].narrowed();
+        totals_[s] = {value, !value};
+    }
+}
+
+void GridRows::addAmount(WideSum& sum, int row, int column) const
+{
+    if (rows_.isNull(row, column)) return;
+    try {
+        sum.add(toCurrency(rows_.floating(row, column)));
+    } catch (const EOverflow&) {
+        sum.beyond = true;  // an amount too large for the currency reading: no sum holds it
+    }
 }
 
 std::optional<std::int64_t> GridRows::sumOf(int column, std::size_t first, std::size_t last) const
 {
     if (first >= last) return std::nullopt;
-    std::int64_t total = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        const int r = static_cast<int>(visible_[i]);
-        if (!rows_.isNull(r, column)) total = addExact(total, toCurrency(rows_.floating(r, column)));
-    }
-    return total;
+    WideSum total;
+    for (std::size_t i = first; i < last; ++i) addAmount(total, static_cast<int>(visible_[i]), column);
+    const std::optional<std::int64_t> value = total.narrowed();
+    if (!value) throw EOverflow("Floating point overflow");
+    return value;
 }
 
 }  // namespace kavro

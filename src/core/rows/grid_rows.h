@@ -15,10 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "core/common/exact_sum.h"
 #include "core/rows/filters.h"
+#include "core/rows/text_columns.h"
 #include "core/table/table_rows.h"
 
 namespace kavro {
+
+// The sum of a money column over some rows, in ten-thousandths: none over no rows; `overflow`
+// when it lies beyond the 64 bits of the currency reading.
+struct AmountSum {
+    std::optional<std::int64_t> value;
+    bool overflow = false;
+    bool operator==(const AmountSum&) const = default;
+};
 
 // A group of rows with equal values in the grouped columns down to its level.
 struct RowGroup {
@@ -27,7 +37,7 @@ struct RowGroup {
     std::string value;          // the shared value as the cell reads; empty for cells without value
     std::size_t first = 0;      // the group's rows: visibleRows()[first, last)
     std::size_t last = 0;
-    std::vector<std::optional<std::int64_t>> sums;  // per summed column, ten-thousandths
+    std::vector<AmountSum> sums;  // per summed column
     std::string key;            // the values of its level and the levels above, to remember it by
 };
 
@@ -107,6 +117,10 @@ public:
     int displayRowOf(std::uint32_t tableRow) const;
     // The line of the group with this key; -1 when it is not listed.
     int displayRowOfGroup(const std::string& key) const;
+    // The present choices changed as little as they must for these table rows to show: without
+    // the column filters (and the expression) that leave any of them out, with the groups that
+    // hold them open.
+    GridChoices choicesShowing(const std::vector<std::uint32_t>& tableRows) const;
     // Bytes the index vectors and groups take (their capacities).
     std::size_t memoryBytes() const;
 
@@ -129,22 +143,27 @@ private:
     void applyFilters(bool sameRows = false);
     void applyGrouping(bool sameRows = false);
     void buildDisplay();
+    std::shared_ptr<const TextColumn> textColumn(int column) const;
+    // What a group adds to the key of the group above it: its column and a table row's value there.
+    std::string groupKeyPart(int column, int row) const;
+    // A number cell as a key in the same order: 0 without value, -0 as 0.
+    std::uint64_t numberKey(int row, int column) const;
     // Stable sort of `order` by one column.
     void sortByColumn(std::vector<std::uint32_t>& order, int column, bool ascending) const;
     std::optional<std::int64_t> sumOf(int column, std::size_t first, std::size_t last) const;
+    // Adds a row's amount in a money column, if it has one.
+    void addAmount(WideSum& sum, int row, int column) const;
     void computeTotals();
 
     TableSnapshot rows_;
+    // The text columns read for these rows; shared by the copies.
+    std::shared_ptr<TextColumns> textColumns_ = std::make_shared<TextColumns>(TableSnapshot());
     GridChoices choices_;
     std::vector<std::uint32_t> order_;    // all rows, in sort order
     std::vector<std::uint32_t> visible_;  // order_ through the filters
     std::vector<RowGroup> groups_;    // depth first: a group, then its subgroups
     std::vector<DisplayRow> display_;
-    struct Total {
-        std::optional<std::int64_t> sum;
-        bool overflow = false;
-    };
-    std::vector<Total> totals_;  // per groupSums column, over visible_
+    std::vector<AmountSum> totals_;  // per groupSums column, over visible_
 };
 
 }  // namespace kavro

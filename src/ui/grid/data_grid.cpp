@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
@@ -48,6 +49,10 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
+    // The header paints no selection, but Qt asks for each column it paints whether every row has
+    // it selected, a walk over all rows: after Ctrl+A at millions of rows a stall at each paint.
+    // The header gets a selection of its own, always empty.
+    header->setSelectionModel(new QItemSelectionModel(&model_, header));
     header->setSortIndicatorShown(false);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     // A header press sorts (on release), never selects its column: that would move the current
@@ -56,6 +61,9 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     QObject::disconnect(header, &QHeaderView::sectionPressed, nullptr, nullptr);
     QObject::disconnect(header, &QHeaderView::sectionEntered, nullptr, nullptr);
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    // The header moves its arrow on a click of its own (also on the release that ends a press
+    // dragged off to the group panel): the arrow goes back to the order the rows are in.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &DataGrid::showSortArrow);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this, header](const QPoint& p) { openFilterDropDown(header->logicalIndexAt(p), header->mapToGlobal(p)); });
 
@@ -66,9 +74,7 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     if (options.rowSizing) {
         rows->setSectionResizeMode(QHeaderView::Interactive);
         // One height for all data rows: the one the user dragged to.
-        connect(rows, &QHeaderView::sectionResized, this, [rows](int, int, int size) {
-            if (size != rows->defaultSectionSize()) rows->setDefaultSectionSize(size);
-        });
+        connect(rows, &QHeaderView::sectionResized, this, [this](int, int, int size) { view_->setAllRowsHeight(size); });
     } else {
         rows->setSectionResizeMode(QHeaderView::Fixed);
     }
@@ -150,6 +156,10 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::rememberCurrent);
     connect(&model_, &TableGridModel::reloaded, this, &DataGrid::afterReload);
     export_ = new GridExport(*this);
+    connect(&model_, &TableGridModel::failed, this, [this](const QString& message) {
+        showChoices();
+        export_->showMessage(QStringLiteral("The grid could not show this change: %1").arg(message));
+    });
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
@@ -203,7 +213,7 @@ void DataGrid::groupBy(int column)
     std::vector<int> levels = model_.requested().grouping;
     if (column < 0 || column >= model_.columnCount() || std::find(levels.begin(), levels.end(), column) != levels.end()) return;
     levels.push_back(column);
-    regroup(std::move(levels), column, true);
+    regroup(std::move(levels));
 }
 
 void DataGrid::ungroup(int column)
@@ -212,14 +222,35 @@ void DataGrid::ungroup(int column)
     const auto it = std::find(levels.begin(), levels.end(), column);
     if (it == levels.end()) return;
     levels.erase(it);
-    regroup(std::move(levels), column, false);
+    regroup(std::move(levels));
 }
 
-void DataGrid::regroup(std::vector<int> levels, int column, bool grouped)
+void DataGrid::regroup(std::vector<int> levels)
 {
-    view_->setColumnHidden(column, grouped);
     model_.setGrouping(std::move(levels));
+    showChoices();
+}
+
+void DataGrid::showChoices()
+{
+    const GridChoices& asked = model_.requested();
+    // A grouped column leaves the header row; ungrouped, it comes back.
+    for (int column : columnsOutForGrouping_)
+        if (std::find(asked.grouping.begin(), asked.grouping.end(), column) == asked.grouping.end()) view_->setColumnHidden(column, false);
+    for (int column : asked.grouping) view_->setColumnHidden(column, true);
+    columnsOutForGrouping_ = asked.grouping;
     showGroupingPanel();
+    updateFilterBar();
+    showSortArrow();
+}
+
+void DataGrid::showSortArrow()
+{
+    const GridChoices& asked = model_.requested();
+    QHeaderView* header = view_->horizontalHeader();
+    const auto column = asked.sortColumn();
+    header->setSortIndicatorShown(column.has_value());
+    header->setSortIndicator(column.value_or(-1), asked.sortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void DataGrid::toggleGroup(int displayRow)
@@ -260,8 +291,7 @@ void DataGrid::rememberCurrent()
 
 void DataGrid::afterReload()
 {
-    updateFilterBar();
-    showGroupingPanel();
+    showChoices();
     view_->horizontalHeader()->viewport()->update();  // the filtered columns' marks
     const auto& grid = model_.grid();
     int line = -1;
@@ -296,8 +326,7 @@ void DataGrid::headerClicked(int column)
     const bool again = asked.sortColumn() == column;
     const bool ascending = again ? !asked.sortAscending() : true;
     model_.sortBy(column, ascending);
-    view_->horizontalHeader()->setSortIndicatorShown(true);
-    view_->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    showSortArrow();
 }
 
 QStringList DataGrid::fixedFilterEntries(int column) const

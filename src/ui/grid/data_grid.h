@@ -69,8 +69,12 @@ public:
 
 private:
     void headerClicked(int column);
-    // Groups by these levels; `column`, grouped or ungrouped, leaves the header row or comes back.
-    void regroup(std::vector<int> levels, int column, bool grouped);
+    void regroup(std::vector<int> levels);
+    // Shows the choices asked: grouped columns out of the header row, the group panel, the filter
+    // bar, the sort arrow.
+    void showChoices();
+    // The arrow on the header of the column the rows are sorted by, none when unsorted.
+    void showSortArrow();
     void afterReload();
     // Remembers the current line (its table row or group) before the rows change, to find it after.
     void rememberCurrent();
@@ -93,6 +97,7 @@ private:
     QPoint headerPressedAt_;
     int headerPressedColumn_ = -1;
     bool draggingHeader_ = false;  // a header dragged out of its row: its release is no click
+    std::vector<int> columnsOutForGrouping_;  // hidden because grouped
     QProgressBar* busyBar_;
     struct Current {
         bool valid = false;

@@ -129,12 +129,32 @@ void GridExport::exportView(Format format)
 {
     if (exporting_) return;
     QSettings settings;
-    const QString folder = settings.value(kFolderKey, QDir::homePath()).toString();
-    const QString name = QString::fromStdString(grid_.model().table().name()) + extensionOf(format);
+    const QString folder = settings.value(kFolderKey, suggestedFolder_.isEmpty() ? QDir::homePath() : suggestedFolder_).toString();
+    QString name = fileNameSafe(suggestedName_);
+    if (name.isEmpty()) name = QString::fromStdString(grid_.model().table().name());
+    name += extensionOf(format);
     const QString path = chooseTarget(format, QDir(folder).filePath(name));
     if (path.isEmpty()) return;
     settings.setValue(kFolderKey, QFileInfo(path).absolutePath());
     exportTo(path, format);
+}
+
+void GridExport::suggest(const QString& name, const QString& folder)
+{
+    suggestedName_ = name;
+    suggestedFolder_ = folder;
+}
+
+QString fileNameSafe(const QString& name)
+{
+    QString safe = name;
+    for (QChar& c : safe)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
+    const auto trimmed = [](QChar c) { return c == u' ' || c == u'.'; };
+    qsizetype begin = 0, end = safe.size();
+    while (begin < end && trimmed(safe[begin])) ++begin;
+    while (end > begin && trimmed(safe[end - 1])) --end;
+    return safe.mid(begin, end - begin);
 }
 
 bool GridExport::exportTo(const QString& path, Format format)

@@ -35,7 +35,11 @@ public:
     // Copy, Copy with headers, Export to Excel..., Export to CSV...
     void addActions(QMenu& menu) const;
 
-    // Asks for the file (in the folder of the last export), then exports.
+    // What the file dialog suggests: `name` with the format's extension (characters a file name
+    // cannot hold replaced) in the folder of the last export, or else in `folder`. Until this is
+    // set: the table's name in the folder of the last export or the home folder.
+    void suggest(const QString& name, const QString& folder);
+    // Asks for the file, then exports.
     void exportView(Format format);
     // Exports to this file; false when it failed (the message shown) or was cancelled.
     bool exportTo(const QString& path, Format format);
@@ -53,7 +57,14 @@ private:
     QAction* exportExcel_;
     QAction* exportCsv_;
     bool exporting_ = false;
+    QString suggestedName_;
+    QString suggestedFolder_;
 };
+
+// `name` with every character that a file name cannot hold on the common file systems (path
+// separators, the reserved `:*?"<>|`, control characters) replaced by "_", and without blanks and
+// dots at its ends.
+QString fileNameSafe(const QString& name);
 
 // Copies the selected cells as tab-separated lines, the captions first when asked. A selection of
 // more rows than kMaxCopyRows is refused with a message that points to the export.

@@ -1,6 +1,8 @@
 #include "ui/grid/grid_table_view.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QPainter>
 
 #include "ui/grid/data_grid.h"
@@ -11,6 +13,19 @@ namespace {
 constexpr int kCaptionMargin = 4;
 
 }  // namespace
+
+void GridTableView::setAllRowsHeight(int height)
+{
+    QHeaderView* rows = verticalHeader();
+    if (height == rows->defaultSectionSize()) return;
+    {
+        const QSignalBlocker quiet(rows);
+        rows->setDefaultSectionSize(height);
+    }
+    updateGeometries();
+    rows->viewport()->update();
+    viewport()->update();
+}
 
 bool GridTableView::isGroupRow(int row) const
 {

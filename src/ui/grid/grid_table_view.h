@@ -15,6 +15,10 @@ public:
     using QTableView::QTableView;
     void keyboardSearch(const QString&) override {}
 
+    // Gives every row this height. The header's own way emits a signal per row and has the view
+    // note each one, seconds at millions of rows; this sets them quietly and lays out once.
+    void setAllRowsHeight(int height);
+
     // Where a group row's caption and its open/close mark are drawn, in viewport coordinates.
     QRect groupCaptionRect(int row) const;
     QRect groupMarkRect(int row) const;

@@ -43,7 +43,7 @@ void SummaryFooter::recompute()
         try {
             texts_[i] = sumText(grid.sum(item.column), grid.snapshot().numberFormat());
         } catch (const EOverflow&) {
-            texts_[i] = QStringLiteral("#");
+            texts_[i] = overflowMark();
         }
     }
     if (model_.reloadedNewRows()) {

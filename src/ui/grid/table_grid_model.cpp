@@ -49,16 +49,22 @@ void TableGridModel::distinctValues(int column, QObject* context, std::function<
         return;
     }
     listPool_.start([this, rows = shown_, version = rowsVersion_, column, context = QPointer<QObject>(context), ready = std::move(ready)] {
-        QStringList values = listedValues(*rows, column);
+        QStringList values;
+        bool listed = true;
+        try {
+            values = listedValues(*rows, column);
+        } catch (const std::exception&) {
+            listed = false;  // out of memory: the drop-down keeps its fixed entries, asked again next time
+        }
         QMetaObject::invokeMethod(
             this,
-            [this, version, column, context, ready, values = std::move(values)] {
+            [this, version, column, context, ready, values = std::move(values), listed] {
                 if (!context) return;
                 if (version != rowsVersion_) {  // new rows came meanwhile: list theirs
                     distinctValues(column, context, ready);
                     return;
                 }
-                distinct_[column] = values;
+                if (listed) distinct_[column] = values;
                 ready(values);
             },
             Qt::QueuedConnection);
@@ -112,10 +118,36 @@ void TableGridModel::request(Edit edit)
     schedule();
 }
 
+namespace {
+
+// The rows brought to new choices, or why they could not be.
+struct Outcome {
+    std::shared_ptr<const GridRows> rows;
+    QString failure;
+};
+
+// Runs a computation of rows and catches what it throws, on the thread that ran it.
+template <class Compute>
+Outcome guarded(Compute compute)
+{
+    try {
+        return {compute(), {}};
+    } catch (const std::bad_alloc&) {
+        return {nullptr, QStringLiteral("Out of memory")};
+    } catch (const std::exception& e) {
+        return {nullptr, QString::fromStdString(e.what())};
+    } catch (...) {
+        return {nullptr, QStringLiteral("Unknown error")};
+    }
+}
+
+}  // namespace
+
 void TableGridModel::schedule()
 {
     const std::uint64_t generation = ++generation_;
-    auto compute = [base = newRows_ ? nullptr : shown_, choices = requested_, rows = newRows_] {
+    auto compute = [base = newRows_ ? nullptr : shown_, choices = requested_, rows = newRows_, hook = beforeCompute] {
+        if (hook) hook(choices);
         // New rows start afresh; else a copy of the shown rows is brought to the choices.
         auto next = rows ? std::make_shared<GridRows>() : std::make_shared<GridRows>(*base);
         if (rows)
@@ -127,29 +159,35 @@ void TableGridModel::schedule()
     const bool newRows = newRows_.has_value();
     const int count = newRows ? newRows_->rowCount() : shown_->snapshot().rowCount();
     if (count < backgroundRows_) {
-        show(compute(), newRows);
+        Outcome outcome = guarded(compute);
+        if (outcome.rows)
+            show(std::move(outcome.rows), newRows);
+        else
+            fail(outcome.failure);
         return;
     }
     setBusy(true);
     pool_.start([this, generation, compute, newRows] {
         if (generation != generation_) return;  // superseded before it began
-        std::shared_ptr<const GridRows> next;
-        try {
-            next = compute();
-        } catch (const std::exception&) {
-            // Group sums beyond 64 bits: the rows stay as shown.
-        }
         QMetaObject::invokeMethod(
             this,
-            [this, generation, next = std::move(next), newRows]() mutable {
+            [this, generation, outcome = guarded(compute), newRows]() mutable {
                 if (generation != generation_) return;  // superseded: never shown
-                if (next)
-                    show(std::move(next), newRows);
+                if (outcome.rows)
+                    show(std::move(outcome.rows), newRows);
                 else
-                    setBusy(false);
+                    fail(outcome.failure);
             },
             Qt::QueuedConnection);
     });
+}
+
+void TableGridModel::fail(const QString& message)
+{
+    // Back to the choices shown; new rows not shown yet are tried again with the next change.
+    requested_ = shown_->choices();
+    setBusy(false);
+    emit failed(message);
 }
 
 void TableGridModel::show(std::shared_ptr<const GridRows> rows, bool newRows)
@@ -249,6 +287,11 @@ void TableGridModel::clearFilter(int column)
 void TableGridModel::setFilterExpression(std::optional<FilterNode> expression)
 {
     request([&](GridChoices& c) { c.expression = std::move(expression); });
+}
+
+void TableGridModel::setChoices(GridChoices choices)
+{
+    request([&](GridChoices& c) { c = std::move(choices); });
 }
 
 void TableGridModel::clearFilters()

@@ -8,7 +8,9 @@
 // A change of sort, filters or grouping on a large table is computed off the window's thread: a
 // copy of the shown rows is brought to the choices asked, on the immutable snapshot, and takes the
 // shown rows' place when done. A newer change supersedes one still running, whose result is then
-// never shown. Small tables change at once.
+// never shown. Small tables change at once. A change that fails (on either path) is caught where it
+// was computed: the rows stay as shown, the choices asked go back to theirs, and `failed` says why;
+// no exception leaves the model's work for an event handler or a worker.
 
 #include <QAbstractTableModel>
 #include <QThreadPool>
@@ -57,6 +59,8 @@ public:
     void clearFilter(int column);
     void clearFilters();
     void setFilterExpression(std::optional<FilterNode> expression);
+    // All choices at once, as one change.
+    void setChoices(GridChoices choices);
 
     void tableDataChanged(const Table& table) override;
 
@@ -75,10 +79,15 @@ public:
     static constexpr int kBackgroundRows = 100000;
     // Whether the last reload brought new rows (a load) rather than new choices.
     bool reloadedNewRows() const { return reloadedNewRows_; }
+    // Runs at the start of every computation of new rows, on the thread that computes them; a
+    // test makes it throw to see a failure handled.
+    std::function<void(const GridChoices& asked)> beforeCompute;
 
 signals:
     void reloaded();
     void busyChanged(bool busy);
+    // A change asked could not be computed; the rows and requested() are as before it.
+    void failed(const QString& message);
 
 private:
     // Brings the shown rows to the choices asked (and the new rows, if any), at once or in the
@@ -87,6 +96,7 @@ private:
     void request(Edit edit);
     void schedule();
     void show(std::shared_ptr<const GridRows> rows, bool newRows);
+    void fail(const QString& message);
     void setBusy(bool busy);
 
     Table& table_;

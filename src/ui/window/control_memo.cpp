@@ -2,6 +2,7 @@
 
 #include <QItemSelection>
 #include <memory>
+#include <numeric>
 #include <QMenu>
 #include <QTextBlock>
 
@@ -77,45 +78,45 @@ void ControlMemo::goToRows(int line)
     selectTableRows(stored - static_cast<int>(rows.first + rows.count), static_cast<int>(rows.count));
 }
 
-void ControlMemo::selectTableRows(int first, int count, bool filtersCleared)
+void ControlMemo::selectTableRows(int first, int count)
 {
     TableGridModel& model = transactions_.model();
-    // A large table is reordered in the background: each step goes on once the model is idle.
-    const auto again = [this, first, count](bool cleared) {
-        if (!transactions_.model().busy()) return selectTableRows(first, count, cleared);
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(&transactions_.model(), &TableGridModel::busyChanged, this, [=, this](bool busy) {
-            if (busy) return;
-            disconnect(*connection);
-            selectTableRows(first, count, cleared);
-        });
+    if (model.busy()) return afterChange([=, this] { selectTableRows(first, count); });
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(count));
+    std::iota(rows.begin(), rows.end(), static_cast<std::uint32_t>(first));
+    GridChoices showing = model.grid().choicesShowing(rows);
+    if (showing == model.requested()) return selectShownRows(first, count);
+    // Waits for the grid's own handling of the new rows (it puts back its current row) to end.
+    afterChange([=, this] { selectShownRows(first, count); });
+    model.setChoices(std::move(showing));
+}
+
+void ControlMemo::afterChange(std::function<void()> then)
+{
+    TableGridModel& model = transactions_.model();
+    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
+    const auto once = [connections, then = std::move(then)] {
+        const std::function<void()> run = then;  // the connections own this lambda
+        for (const QMetaObject::Connection& c : *connections) disconnect(c);
+        run();
     };
-    if (model.busy()) return again(filtersCleared);
+    connections->push_back(connect(&model, &TableGridModel::reloaded, this, once));
+    connections->push_back(connect(&model, &TableGridModel::failed, this, [once](const QString&) { once(); }));
+}
+
+void ControlMemo::selectShownRows(int first, int count)
+{
+    const TableGridModel& model = transactions_.model();
     const GridRows& grid = model.grid();
-    std::vector<int> lines;  // where the rows show
-    for (int row = first; row < first + count; ++row) {
-        const int line = grid.displayRowOf(static_cast<std::uint32_t>(row));
-        lines.push_back(line);
-        if (line < 0) return;
-        const DisplayRow shown = grid.display(line);
-        if (shown.isGroup) {
-            // In a closed group: open it (the outer ones first), then look again.
-            model.setExpanded(line, true);
-            return again(filtersCleared);
-        }
-        if (shown.index != static_cast<std::uint32_t>(row)) {
-            // Left out by a filter: the rows come back with the filters cleared, once.
-            if (filtersCleared) return;
-            transactions_.applyBuiltFilter(FilterNode::allOf());
-            return again(true);
-        }
-    }
     QItemSelection selection;
     int current = -1;
-    for (const int line : lines) {
+    for (int row = first; row < first + count; ++row) {
+        const int line = grid.displayRowOf(static_cast<std::uint32_t>(row));
+        if (line < 0 || grid.display(line).isGroup || grid.display(line).index != static_cast<std::uint32_t>(row)) continue;
         selection.select(model.index(line, 0), model.index(line, model.columnCount() - 1));
         current = current < 0 ? line : std::min(current, line);
     }
+    if (current < 0) return;  // another change came in between and hides them again
     QTableView& view = *transactions_.view();
     const QModelIndex at = model.index(current, std::max(0, view.currentIndex().column()));
     view.selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "ui/grid/grid_export.h"
 #include "ui/window/file_name.h"
 #include "ui/window/shown_text.h"
 
@@ -68,6 +70,8 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     };
     Mdata = memo("Mdata");
     Memo1 = memo("Memo1");
+    // Memo1 holds the checks, which must never be cut off unseen: a scroll bar when they do not fit.
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->setPlainText("Mdata");
     controlMemo = new ControlMemo(*Memo1, *cxGrid3, {loader_.vtTransactAccID.index(), loader_.vtTransactCustSupID.index()},
                                    [this] { PageControl1->setCurrentWidget(TabSheet1); });
@@ -144,6 +148,7 @@ void TfmDataview::keyPressEvent(QKeyEvent* event)
 
 void TfmDataview::loadfile(const QString& fileName)
 {
+    fileLoading_ = fileName;
     loader_.loadfile(fileNameBytes(fileName));
 }
 
@@ -159,6 +164,12 @@ void TfmDataview::showData()
     for (const std::string& line : loader_.Mdata) lines << shownText(line);
     Mdata->setPlainText(lines.join('\n'));
     controlMemo->show(loader_.checkResults, loader_.vtTransact.numberFormat());
+    // An export suggests the tab and the company as its file's name, beside the audit file.
+    QString company = QString::fromStdString(loader_.companyName).left(100);
+    if (!loader_.fiscalYear.empty()) company += ' ' + QString::fromStdString(loader_.fiscalYear).left(10);
+    const QString folder = fileLoading_.isEmpty() ? QString() : QFileInfo(fileLoading_).absolutePath();
+    for (auto [grid, tab] : {std::pair{cxGrid1, tsDebtors}, {cxGrid2, tsLedgers}, {cxGrid3, TabSheet1}})
+        grid->exporter()->suggest(PageControl1->tabText(PageControl1->indexOf(tab)) + " - " + company, folder);
     setWindowState(windowState() | Qt::WindowMaximized);
     runModal();
 }

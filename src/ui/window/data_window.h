@@ -71,6 +71,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     AuditLoader loader_;
+    QString fileLoading_;  // the file of the last loadfile
     TableGridModel* dsDebcred;
     TableGridModel* dsLedgers;
     TableGridModel* dsTransact;

@@ -176,8 +176,8 @@ TEST_F(GridRowsTest, GroupsByColumnsWithTheirSumsAndShowsExpandedGroupsOnly)
     EXPECT_EQ(groups[0].value, "");
     EXPECT_EQ(groups[1].value, "1");
     EXPECT_EQ(groups[1].last - groups[1].first, 2u);
-    EXPECT_EQ(groups[1].sums[0], 90000 + 1000);  // 9 + 0.1
-    EXPECT_EQ(groups[0].sums[0], 0);              // rows without a value sum to 0
+    EXPECT_EQ(groups[1].sums[0].value, 90000 + 1000);  // 9 + 0.1
+    EXPECT_EQ(groups[0].sums[0].value, 0);              // rows without a value sum to 0
     EXPECT_EQ(groups[3].value, "12");
     EXPECT_EQ(g.displayCount(), 4);  // all collapsed
     g.setExpanded(1, true);
@@ -198,6 +198,48 @@ TEST_F(GridRowsTest, GroupsByColumnsWithTheirSumsAndShowsExpandedGroupsOnly)
     EXPECT_EQ(g.groups()[0].key, key);
     g.setGrouping({});
     EXPECT_EQ(g.displayCount(), 5);
+}
+
+TEST_F(GridRowsTest, NoGroupUnderAClosedGroupIsListedWhateverItsCousinsShow)
+{
+    // Three levels; only the first group and its subgroup are open: the groups under the closed
+    // top groups stay out of sight, though a subgroup of the same level was open before them.
+    g.setGrouping({amnt(), period(), nr()});
+    g.setExpanded(0, true);  // "" (line c)
+    g.setExpanded(1, true);  // its period: none
+    std::vector<int> levels;
+    for (int line = 0; line < g.displayCount(); ++line) levels.push_back(g.groups()[g.display(line).index].level);
+    EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 0, 0, 0}));
+}
+
+TEST_F(GridRowsTest, AGroupSumBeyond64BitsIsMarkedAndTheGroupingStands)
+{
+    // Period 1 adds up past the currency range; period 2 holds an amount beyond it on its own.
+    // One level and two: an outer group's sum is made of its subgroups'.
+    fill(t, {{"a", "", 1, 5e14}, {"b", "", 2, 1e16}, {"c", "", 1, 5e14}, {"d", "", 3, -5e14}, {"e", "", 3, 1}});
+    g.reset(t.vtTransact.snapshot());
+    g.setGroupSums({debit()});
+    for (const std::vector<int>& levels : {std::vector<int>{period()}, std::vector<int>{period(), nr()}}) {
+        g.setGrouping(levels);
+        const auto top = [&](std::size_t i) {
+            std::size_t seen = 0;
+            for (const RowGroup& group : g.groups())
+                if (group.level == 0 && seen++ == i) return group;
+            return RowGroup{};
+        };
+        EXPECT_EQ(top(0).value, "1");
+        EXPECT_TRUE(top(0).sums[0].overflow);
+        EXPECT_TRUE(top(1).sums[0].overflow);  // 1e16 cannot be read as ten-thousandths
+        EXPECT_EQ(top(2).sums[0], (AmountSum{-5'000'000'000'000'000'000 + 10000, false}));
+        EXPECT_THROW(g.sum(debit()), EOverflow);  // the footer shows its overflow mark
+    }
+    // Without the amount beyond the range the total fits, though period 1 alone does not: sums
+    // are exact whatever the order the rows are added in.
+    g.setFilter(period(), ColumnFilter::oneOf({"1", "3"}));
+    EXPECT_TRUE(g.groups()[0].sums[0].overflow);
+    EXPECT_EQ(g.sum(debit()), 5'000'000'000'000'000'000 + 10000);
+    g.setGrouping({});
+    EXPECT_EQ(g.sum(debit()), 5'000'000'000'000'000'000 + 10000);
 }
 
 TEST_F(GridRowsTest, ANumberConditionWithAValueThatIsNoNumberComparesWithNoCell)

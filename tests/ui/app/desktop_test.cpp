@@ -19,6 +19,7 @@
 
 #include "support/temp_file.h"
 #include "ui/app/main_window.h"
+#include "ui/grid/grid_export.h"
 #include "ui/window/file_name.h"
 #include "ui/window/shown_text.h"
 
@@ -408,6 +409,26 @@ TEST(DataWindow, GridsShowEveryFieldReadOnlyWithTheFooterSums)
     EXPECT_EQ(checks.size(), 14);
     EXPECT_EQ(checks.first(), "Aantal transactieregels: OK");
     for (const QString& line : checks) EXPECT_TRUE(line.endsWith(": OK")) << line.toStdString();
+}
+
+TEST(DataWindow, AnExportSuggestsTheTabAndTheCompanyBesideTheAuditFile)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().remove("export/folder");
+    Desktop d;
+    QStringList asked;
+    d.whileShown = [&] {
+        for (DataGrid* grid : {d.data.cxGrid3, d.data.cxGrid2}) {
+            grid->exporter()->chooseTarget = [&](GridExport::Format, const QString& suggested) {
+                asked << suggested;
+                return QString();
+            };
+            grid->exporter()->exportView(GridExport::Format::Excel);
+        }
+    };
+    d.load(kExample);
+    EXPECT_EQ(asked, (QStringList{KAVRO_SOURCE_DIR "/examples/Transacties - Café Van der Linden & Zn. 2025.xlsx",
+                                  KAVRO_SOURCE_DIR "/examples/Grootboeken - Café Van der Linden & Zn. 2025.xlsx"}));
 }
 
 TEST(DataWindow, GridsKeepTheirColumnLayoutAcrossLoads)

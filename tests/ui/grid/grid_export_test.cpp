@@ -208,6 +208,34 @@ TEST(GridExport, CtrlEAsksForAnExcelFileInTheFolderOfTheLastExport)
     EXPECT_EQ(test::readXlsx(target.path()).sheets.at(0).size(), 7u);  // header, five rows, totals
 }
 
+TEST(GridExport, SuggestsItsNameMadeSafeInTheFolderGivenUntilTheFirstExport)
+{
+    Fixture f;
+    QSettings().remove("export/folder");
+    const QString folder = QString::fromStdString(testing::TempDir());
+    QStringList asked;
+    f.grid.exporter()->chooseTarget = [&](GridExport::Format, const QString& suggested) {
+        asked << suggested;
+        return QString();  // cancelled
+    };
+    f.grid.exporter()->suggest("Transacties - Café Van der Linden 2025", folder);
+    f.grid.exporter()->exportView(GridExport::Format::Excel);
+    f.grid.exporter()->exportView(GridExport::Format::Csv);
+    EXPECT_EQ(asked, (QStringList{QDir(folder).filePath("Transacties - Café Van der Linden 2025.xlsx"),
+                                  QDir(folder).filePath("Transacties - Café Van der Linden 2025.csv")}));
+    QSettings().setValue("export/folder", "/srv/exports");
+    f.grid.exporter()->exportView(GridExport::Format::Excel);
+    EXPECT_EQ(asked.last(), "/srv/exports/Transacties - Café Van der Linden 2025.xlsx");
+
+    const std::pair<QString, QString> names[] = {
+        {"A/B\\C: \"D\" <E> | F? *", "A_B_C_ _D_ _E_ _ F_ _"},
+        {QString("Tab\tNul") + QChar(0) + "End", "Tab_Nul_End"},
+        {" .hidden & Zn. ", "hidden & Zn"},
+        {"..", ""},
+    };
+    for (const auto& [name, safe] : names) EXPECT_EQ(fileNameSafe(name), safe) << name.toStdString();
+}
+
 TEST(GridExport, ACancelledOrFailedExportKeepsTheOldFileAndNamesTheFailure)
 {
     Fixture f;

@@ -28,6 +28,7 @@
 #include "ui/grid/data_grid.h"
 #include "ui/grid/filter_builder.h"
 #include "ui/grid/filter_header.h"
+#include "ui/grid/grid_export.h"
 #include "ui/grid/summary_footer.h"
 #include "core/table/audit_tables.h"
 
@@ -427,16 +428,14 @@ TEST(Grid, AClickOnAHeaderSortsWithoutMovingTheCurrentRow)
     EXPECT_EQ(f.currentNr(), "4");
 }
 
-TEST(Grid, ADragFromAHeaderOutOfItsRowDoesNotSort)
+// Presses a header and drags it down out of the header row, as towards the group panel; the drag
+// runs until it is given up (Esc), as a real one cannot be dropped offscreen.
+void dragHeaderOut(QHeaderView* header, int column)
 {
-    Fixture f;
-    QHeaderView* header = f.grid.view()->horizontalHeader();
-    const int acc = f.t.vtTransactAccID.index();
-    const QPoint start(header->sectionViewportPosition(acc) + 10, header->height() / 2);
+    const QPoint start(header->sectionViewportPosition(column) + 10, header->height() / 2);
     QMouseEvent press(QEvent::MouseButtonPress, start, header->viewport()->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &press);
-    // The drag runs until it is given up (Esc); the group panel's drop is tested elsewhere.
     QTimer::singleShot(100, [] {
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QObject* target = QApplication::focusWidget();
@@ -445,10 +444,18 @@ TEST(Grid, ADragFromAHeaderOutOfItsRowDoesNotSort)
     const QPoint below(start.x(), header->height() + 30);
     QMouseEvent move(QEvent::MouseMove, below, header->viewport()->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &move);
+}
+
+TEST(Grid, ADragFromAHeaderOutOfItsRowDoesNotSort)
+{
+    Fixture f;
+    QHeaderView* header = f.grid.view()->horizontalHeader();
+    const int acc = f.t.vtTransactAccID.index();
+    dragHeaderOut(header, acc);
     EXPECT_TRUE(f.model.requested().sorts.empty());
     EXPECT_EQ(f.column(f.t.vtTransactNr), "1 2 3 4 5");
     // A click still sorts.
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(acc) + 10, header->height() / 2));
     EXPECT_EQ(f.column(f.t.vtTransactNr), "1 3 5 4 2");
 }
 
@@ -501,6 +508,68 @@ TEST(Grid, TheColumnChooserStaysOpenWhileColumnsAreToggled)
     EXPECT_TRUE(f.grid.view()->isColumnHidden(1));
     EXPECT_TRUE(f.grid.view()->isColumnHidden(2));
     EXPECT_FALSE(f.grid.view()->isColumnHidden(3));
+}
+
+TEST(Grid, TheSortArrowStaysOnTheSortedColumnWhenAnotherHeaderIsDraggedToTheGroupPanel)
+{
+    Fixture f;
+    QHeaderView* header = f.grid.view()->horizontalHeader();
+    const int amtD = f.t.vtTransactAmtD.index(), acc = f.t.vtTransactAccID.index();
+    emit header->sectionClicked(amtD);
+    emit header->sectionClicked(amtD);  // descending
+    dragHeaderOut(header, acc);
+    dropColumn(f.grid.groupPanel(), GroupPanel::kColumnMime, acc);
+    EXPECT_EQ(f.model.grid().grouping(), std::vector<int>{acc});
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), amtD);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST(Grid, AGroupWhoseSumsOverflowShowsTheOverflowMarkAndTheGroupingHappens)
+{
+    // Two lines of 500,000,000,000,000 on one account add up past the currency range; at once
+    // and, past the background threshold, off the window's thread.
+    for (const int rows : {5, TableGridModel::kBackgroundRows + 1}) {
+        SCOPED_TRACE(rows);
+        Fixture f;
+        std::vector<std::pair<const char*, double>> lines(static_cast<std::size_t>(rows), {"8000", 1.0});
+        lines[1] = lines[3] = {"1300", 5e14};
+        f.load(lines);
+        f.model.waitForIdle();
+        f.grid.groupBy(f.t.vtTransactAccID.index());
+        f.model.waitForIdle();
+        ASSERT_EQ(f.model.rowCount(), 2);
+        EXPECT_EQ(f.model.index(0, 0).data().toString(), "▸ AccID : 1300 (0,00, #, 2)");
+        EXPECT_EQ(f.model.index(1, 0).data().toString(), QString("▸ AccID : 8000 (0,00, %1,00, %1)").arg(rows - 2));
+        EXPECT_EQ(f.footer->text(0), "#");
+    }
+}
+
+TEST(Grid, AChangeThatFailsLeavesTheRowsAsShownAndSaysWhy)
+{
+    // At once and in the background: nothing leaves the model's work for the event loop.
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background);
+        Fixture f;
+        if (background) f.model.setBackgroundRows(0);
+        QStringList messages;
+        f.grid.exporter()->showMessage = [&](const QString& m) { messages << m; };
+        f.model.beforeCompute = [](const GridChoices& asked) {
+            if (!asked.grouping.empty()) throw std::runtime_error("no room");
+        };
+        const int acc = f.t.vtTransactAccID.index();
+        f.grid.groupBy(acc);
+        f.model.waitForIdle();
+        EXPECT_EQ(messages, QStringList{"The grid could not show this change: no room"});
+        EXPECT_TRUE(f.model.requested().grouping.empty());
+        EXPECT_FALSE(f.grid.view()->isColumnHidden(acc));
+        EXPECT_TRUE(f.grid.groupPanel()->showsHint());
+        EXPECT_EQ(f.model.rowCount(), 5);
+        // The next change goes through.
+        emit f.grid.view()->horizontalHeader()->sectionClicked(f.t.vtTransactAmtD.index());
+        f.model.waitForIdle();
+        EXPECT_EQ(f.column(f.t.vtTransactNr), "5 4 3 2 1");
+    }
 }
 
 TEST(Grid, ChangesInTheBackgroundShowOnlyTheLatestAndTheFirstRowsStayMeanwhile)

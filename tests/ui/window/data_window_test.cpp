@@ -1,6 +1,8 @@
 // The data window on its own, offscreen.
 
+#include <QApplication>
 #include <QDialog>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -29,6 +31,24 @@ TEST(DataWindow, EscClosesWhatIsOpenOverTheWindowButNeverTheWindow)
     // The window's close button still closes it.
     data.close();
     EXPECT_FALSE(data.isVisible());
+}
+
+TEST(DataWindow, TheControleMemoShowsAScrollBarOnlyWhenItsLinesDoNotFit)
+{
+    TfmDataview data(NumberFormat{","});
+    data.resize(1280, 640);
+    data.PageControl1->setCurrentWidget(data.tsCheck);
+    data.show();
+    QScrollBar* bar = data.Memo1->verticalScrollBar();
+    data.Memo1->setPlainText("Aantal transactieregels: geteld 6");
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) lines << QString("Controle %1").arg(i);
+    data.Memo1->setPlainText(lines.join('\n'));
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
 }
 
 }  // namespace
