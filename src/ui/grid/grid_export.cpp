@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QSettings>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 
@@ -157,6 +156,26 @@ QString fileNameSafe(const QString& name)
     return safe.mid(begin, end - begin);
 }
 
+namespace {
+
+// The message of a failed export: the writer's own (it names the file), or the reason with the file.
+QString exportFailureText(const std::exception_ptr& failure, const QString& path)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ExportError& e) {
+        return QString::fromStdString(e.what());
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Cannot write \"%1\": Out of memory").arg(path);
+    } catch (const std::exception& e) {
+        return QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromStdString(e.what()));
+    } catch (...) {
+        return QStringLiteral("Cannot write \"%1\": Unknown error").arg(path);
+    }
+}
+
+}  // namespace
+
 bool GridExport::exportTo(const QString& path, Format format)
 {
     if (exporting_) return false;
@@ -173,18 +192,8 @@ bool GridExport::exportTo(const QString& path, Format format)
     // The outcome: the result, or the message of a failure.
     ExportResult result = ExportResult::Cancelled;
     QString failure;
-    QThread* worker = QThread::create([&] {
-        try {
-            const NumberFormat& numbers = view.rows.numberFormat();
-            result = format == Format::Excel ? writeXlsx(view, target, XlsxOptions{}, progress) : writeCsv(view, target, numbers, progress);
-        } catch (const ExportError& e) {
-            failure = QString::fromStdString(e.what());
-        } catch (const std::bad_alloc&) {
-            failure = QStringLiteral("Cannot write \"%1\": Out of memory").arg(path);
-        } catch (const std::exception& e) {
-            failure = QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromStdString(e.what()));
-        }
-    });
+    bool finished = false;
+    QEventLoop loop;
     // The dialog shows itself once the export has run half a second; the window keeps answering.
     QProgressDialog dialog(QStringLiteral("Exporting %1 rows to %2...").arg(view.rowCount()).arg(QFileInfo(path).fileName()),
                            QStringLiteral("Cancel"), 0, 1000, &grid_);
@@ -199,14 +208,21 @@ bool GridExport::exportTo(const QString& path, Format format)
         // The rows are nine tenths of the work; closing the file (compressing it, for Excel) the rest.
         dialog.setValue(static_cast<int>(900 * std::min<std::size_t>(written, total) / total));
     });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     tick.start(50);
     dialog.setValue(0);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
+    // The job reads the locals above: this call waits for it to come back.
+    exportJob_.run<ExportResult>(
+        [&] {
+            const NumberFormat& numbers = view.rows.numberFormat();
+            return format == Format::Excel ? writeXlsx(view, target, XlsxOptions{}, progress) : writeCsv(view, target, numbers, progress);
+        },
+        [&](JobOutcome<ExportResult> outcome) {
+            if (outcome.end == JobEnd::Finished) result = *outcome.result;
+            if (outcome.end == JobEnd::Failed) failure = exportFailureText(outcome.failure, path);
+            finished = true;
+            loop.quit();
+        });
+    if (!finished) loop.exec();
     tick.stop();
     dialog.close();
     exporting_ = false;

@@ -3,7 +3,7 @@
 // cells copied with the column captions. The view is the rows the filters let through in the
 // present order (group order when grouped), the shown columns in their shown order (grouped columns
 // first, in level order) with their captions, and the footer's summaries as a totals row in Excel.
-// The export writes from the grid's immutable snapshot on a thread of its own; one that runs over
+// The export writes from the grid's immutable snapshot off the window's thread; one that runs over
 // half a second shows a progress dialog with Cancel.
 
 #include <QObject>
@@ -13,6 +13,7 @@
 
 #include "core/export/export_view.h"
 #include "core/export/xlsx_writer.h"
+#include "ui/jobs/latest_job.h"
 
 class QAction;
 class QMenu;
@@ -59,6 +60,7 @@ private:
     bool exporting_ = false;
     QString suggestedName_;
     QString suggestedFolder_;
+    LatestJob exportJob_{this};  // one export at a time (exporting_): none is ever superseded
 };
 
 // `name` with every character that a file name cannot hold on the common file systems (path

@@ -9,19 +9,10 @@ TableGridModel::TableGridModel(Table& table, QObject* parent) : QAbstractTableMo
     auto rows = std::make_shared<GridRows>();
     rows->reset(table.snapshot());
     shown_ = std::move(rows);
-    pool_.setMaxThreadCount(1);
-    listPool_.setMaxThreadCount(1);
     subscription_ = table_.subscribe(*this);
 }
 
-TableGridModel::~TableGridModel()
-{
-    ++generation_;
-    pool_.clear();
-    pool_.waitForDone();
-    listPool_.clear();
-    listPool_.waitForDone();
-}
+TableGridModel::~TableGridModel() = default;
 
 namespace {
 
@@ -48,27 +39,18 @@ void TableGridModel::distinctValues(int column, QObject* context, std::function<
         ready(known->second);
         return;
     }
-    listPool_.start([this, rows = shown_, version = rowsVersion_, column, context = QPointer<QObject>(context), ready = std::move(ready)] {
-        QStringList values;
-        bool listed = true;
-        try {
-            values = listedValues(*rows, column);
-        } catch (const std::exception&) {
-            listed = false;  // out of memory: the drop-down keeps its fixed entries, asked again next time
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, version, column, context, ready, values = std::move(values), listed] {
-                if (!context) return;
-                if (version != rowsVersion_) {  // new rows came meanwhile: list theirs
-                    distinctValues(column, context, ready);
-                    return;
-                }
-                if (listed) distinct_[column] = values;
-                ready(values);
-            },
-            Qt::QueuedConnection);
-    });
+    listJob_.run<QStringList>([rows = shown_, column] { return listedValues(*rows, column); },
+                              [this, version = rowsVersion_, column, context = QPointer<QObject>(context),
+                               ready = std::move(ready)](JobOutcome<QStringList> outcome) {
+                                  if (!context || outcome.end == JobEnd::Superseded) return;
+                                  if (version != rowsVersion_) {  // new rows came meanwhile: list theirs
+                                      distinctValues(column, context, ready);
+                                      return;
+                                  }
+                                  // Out of memory: the drop-down keeps its fixed entries, asked again next time.
+                                  if (outcome.end == JobEnd::Finished) distinct_[column] = *outcome.result;
+                                  ready(outcome.result.value_or(QStringList()));
+                              });
 }
 
 int TableGridModel::rowCount(const QModelIndex& parent) const
@@ -120,24 +102,17 @@ void TableGridModel::request(Edit edit)
 
 namespace {
 
-// The rows brought to new choices, or why they could not be.
-struct Outcome {
-    std::shared_ptr<const GridRows> rows;
-    QString failure;
-};
-
-// Runs a computation of rows and catches what it throws, on the thread that ran it.
-template <class Compute>
-Outcome guarded(Compute compute)
+// Why a computation of rows failed, from what it threw.
+QString failureText(const std::exception_ptr& failure)
 {
     try {
-        return {compute(), {}};
+        std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
-        return {nullptr, QStringLiteral("Out of memory")};
+        return QStringLiteral("Out of memory");
     } catch (const std::exception& e) {
-        return {nullptr, QString::fromStdString(e.what())};
+        return QString::fromStdString(e.what());
     } catch (...) {
-        return {nullptr, QStringLiteral("Unknown error")};
+        return QStringLiteral("Unknown error");
     }
 }
 
@@ -145,7 +120,7 @@ Outcome guarded(Compute compute)
 
 void TableGridModel::schedule()
 {
-    const std::uint64_t generation = ++generation_;
+    rowsJob_.supersede();  // a change still on its way is never shown: this one includes it
     auto compute = [base = newRows_ ? nullptr : shown_, choices = requested_, rows = newRows_, hook = beforeCompute] {
         if (hook) hook(choices);
         // New rows start afresh; else a copy of the shown rows is brought to the choices.
@@ -159,26 +134,28 @@ void TableGridModel::schedule()
     const bool newRows = newRows_.has_value();
     const int count = newRows ? newRows_->rowCount() : shown_->snapshot().rowCount();
     if (count < backgroundRows_) {
-        Outcome outcome = guarded(compute);
-        if (outcome.rows)
-            show(std::move(outcome.rows), newRows);
-        else
-            fail(outcome.failure);
+        std::shared_ptr<const GridRows> next;
+        try {
+            next = compute();
+        } catch (...) {
+            fail(failureText(std::current_exception()));
+            return;
+        }
+        show(std::move(next), newRows);
         return;
     }
     setBusy(true);
-    pool_.start([this, generation, compute, newRows] {
-        if (generation != generation_) return;  // superseded before it began
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, outcome = guarded(compute), newRows]() mutable {
-                if (generation != generation_) return;  // superseded: never shown
-                if (outcome.rows)
-                    show(std::move(outcome.rows), newRows);
-                else
-                    fail(outcome.failure);
-            },
-            Qt::QueuedConnection);
+    rowsJob_.run<std::shared_ptr<const GridRows>>(compute, [this, newRows](JobOutcome<std::shared_ptr<const GridRows>> outcome) {
+        switch (outcome.end) {
+        case JobEnd::Finished:
+            show(std::move(*outcome.result), newRows);
+            break;
+        case JobEnd::Failed:
+            fail(failureText(outcome.failure));
+            break;
+        case JobEnd::Superseded:
+            break;  // the newer change shows its rows
+        }
     });
 }
 

@@ -13,9 +13,7 @@
 // no exception leaves the model's work for an event handler or a worker.
 
 #include <QAbstractTableModel>
-#include <QThreadPool>
 #include <QPointer>
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +21,7 @@
 #include "core/rows/grid_rows.h"
 #include "core/table/table.h"
 #include "ui/grid/column_summary.h"
+#include "ui/jobs/latest_job.h"
 
 namespace kavro {
 
@@ -109,9 +108,8 @@ private:
     bool reloadedNewRows_ = false;
     std::map<int, QStringList> distinct_;       // per column, for the rows shown
     int rowsVersion_ = 0;                       // counts the new rows shown
-    std::atomic<std::uint64_t> generation_{0};  // of the latest change asked
-    QThreadPool pool_;                          // one worker: a superseded change gives way at its start
-    QThreadPool listPool_;                      // one worker for the drop-downs' lists
+    LatestJob rowsJob_{this};                   // the newest change asked, in the background
+    LatestJob listJob_{this};                   // the list of the drop-down opened last
     Table::Subscription subscription_;          // last: it ends first
 };
 
