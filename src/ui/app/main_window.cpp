@@ -212,6 +212,8 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
             return document;
         },
         [this, opened](JobOutcome<IXMLAuditfile> outcome) {
+            // A parse given up by a Stop says so when it ends, maybe while the next one is waited for.
+            if (outcome.end == JobEnd::Superseded) return;
             *opened = std::move(outcome);
             if (waitingForOpen_) waitingForOpen_->quit();
         });
@@ -227,7 +229,7 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
     QEventLoop loop;
     waitingForOpen_ = &loop;
     // Left when the opener is done (its answer comes through this loop) or Stop is pressed.
-    if (!opened->has_value() && stopTag_ == 0) loop.exec();
+    while (!opened->has_value() && stopTag_ == 0) loop.exec();
     waitingForOpen_ = nullptr;
 
     if (stopTag_ == 1) {

@@ -4,8 +4,10 @@
 #include "ui/grid/filter_builder.h"
 #include "ui/grid/filter_header.h"
 #include "ui/grid/grid_export.h"
+#include "ui/grid/summary_footer.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -57,9 +59,9 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     // A header press sorts (on release), never selects its column: that would move the current
     // row to the top of the view, and the user's place is kept across a sort.
-    // (The table view is the only listener to these two signals.)
-    QObject::disconnect(header, &QHeaderView::sectionPressed, nullptr, nullptr);
-    QObject::disconnect(header, &QHeaderView::sectionEntered, nullptr, nullptr);
+    // The table view selects columns through these two signals: its connections go, any other stays.
+    QObject::disconnect(header, &QHeaderView::sectionPressed, view_, nullptr);
+    QObject::disconnect(header, &QHeaderView::sectionEntered, view_, nullptr);
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
     // The header moves its arrow on a click of its own (also on the release that ends a press
     // dragged off to the group panel): the arrow goes back to the order the rows are in.
@@ -80,12 +82,16 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     }
     if (options.rowIndicator) {
         // The corner button at the head of the row indicator opens the column chooser.
-        if (auto* corner = view_->findChild<QAbstractButton*>()) {
-            corner->disconnect();
-            corner->setToolTip(QStringLiteral("Click here to show/hide/move columns"));
-            connect(corner, &QAbstractButton::clicked, this, &DataGrid::showColumnChooser);
-        }
+        view_->cornerButton()->setToolTip(QStringLiteral("Click here to show/hide/move columns"));
+        connect(view_->cornerButton(), &QAbstractButton::clicked, this, &DataGrid::showColumnChooser);
     }
+    connect(view_, &GridTableView::copyRequested, this, [this] { copySelection(); });
+    connect(view_, &GridTableView::groupChangeRequested, this, [this](int row, GridTableView::GroupChange change) {
+        if (change == GridTableView::GroupChange::Toggle)
+            toggleGroup(row);
+        else
+            setGroupOpen(row, change == GridTableView::GroupChange::Open);
+    });
 
     filterBar_ = new QWidget(this);
     auto* bar = new QHBoxLayout(filterBar_);
@@ -262,6 +268,14 @@ void DataGrid::toggleGroup(int displayRow)
     model_.setExpanded(displayRow, !isExpanded);
 }
 
+void DataGrid::setGroupOpen(int displayRow, bool open)
+{
+    const auto& grid = model_.grid();
+    if (displayRow < 0 || displayRow >= grid.displayCount() || !grid.display(displayRow).isGroup) return;
+    const bool isExpanded = model_.requested().expanded.count(grid.groups()[grid.display(displayRow).index].key) > 0;
+    if (isExpanded != open) model_.setExpanded(displayRow, open);
+}
+
 void DataGrid::showGroupingPanel()
 {
     const std::vector<int>& grouping = model_.requested().grouping;
@@ -313,8 +327,9 @@ void DataGrid::afterReload()
     view_->scrollTo(index);
 }
 
-void DataGrid::setFooter(QWidget* footer)
+void DataGrid::setFooter(SummaryFooter* footer)
 {
+    footer_ = footer;
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->insertWidget(column->indexOf(view_) + 1, footer);
 }

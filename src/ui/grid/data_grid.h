@@ -23,6 +23,7 @@
 namespace kavro {
 
 class GridExport;
+class SummaryFooter;
 
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -34,8 +35,9 @@ public:
     DataGrid(TableGridModel& model, Options options, QWidget* parent = nullptr);
 
     GridTableView* view() const { return view_; }
-    // A row of summaries under the rows, above the filter bar.
-    void setFooter(QWidget* footer);
+    // A row of summaries under the rows, above the filter bar; an export writes them as its totals.
+    void setFooter(SummaryFooter* footer);
+    const SummaryFooter* footer() const { return footer_; }
 
     // Grouping: a column dropped on the panel becomes the innermost level and leaves the header
     // row; ungrouping puts it back.
@@ -43,6 +45,8 @@ public:
     void groupBy(int column);
     void ungroup(int column);
     void toggleGroup(int displayRow);
+    // Opens (or closes) a group row unless it is so already, as asked last.
+    void setGroupOpen(int displayRow, bool open);
     TableGridModel& model() const { return model_; }
 
     // The filter drop-down's entries for a column, as listed.
@@ -93,6 +97,7 @@ private:
 
     TableGridModel& model_;
     GridTableView* view_;
+    SummaryFooter* footer_ = nullptr;
     GroupPanel* groupPanel_;
     QPoint headerPressedAt_;
     int headerPressedColumn_ = -1;

@@ -113,7 +113,7 @@ ExportView GridExport::currentView() const
     const std::vector<ExportColumn> all = allColumns(view.rows);
     for (int column : exportedColumns(grid_)) view.columns.push_back(all[static_cast<std::size_t>(column)]);
     // The footer's summaries, each under its column if that is exported.
-    if (const auto* footer = grid_.findChild<SummaryFooter*>()) {
+    if (const SummaryFooter* footer = grid_.footer()) {
         for (const ColumnSummary& s : footer->items()) {
             const auto at = std::find_if(view.columns.begin(), view.columns.end(), [&](const ExportColumn& c) { return c.field == s.column; });
             if (at == view.columns.end()) continue;

@@ -4,8 +4,9 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QPainter>
+#include <QToolButton>
 
-#include "ui/grid/data_grid.h"
+#include "ui/grid/table_grid_model.h"
 
 namespace kavro {
 namespace {
@@ -13,6 +14,23 @@ namespace {
 constexpr int kCaptionMargin = 4;
 
 }  // namespace
+
+GridTableView::GridTableView(QWidget* parent) : QTableView(parent), corner_(new QToolButton(this))
+{
+    setCornerButtonEnabled(false);  // ours lies over Qt's
+    corner_->setAutoRaise(true);
+}
+
+void GridTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // Over the corner where the headers meet, as Qt's own corner button.
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* columns = horizontalHeader();
+    corner_->setGeometry(frameWidth(), frameWidth(), rows->isVisible() ? rows->width() : 0, columns->isVisible() ? columns->height() : 0);
+    corner_->setVisible(rows->isVisible() && columns->isVisible());
+    corner_->raise();
+}
 
 void GridTableView::setAllRowsHeight(int height)
 {
@@ -90,10 +108,9 @@ void GridTableView::scrollContentsBy(int dx, int dy)
 bool GridTableView::toggleAtMark(const QPoint& point)
 {
     const int row = rowAt(point.y());
-    auto* grid = qobject_cast<DataGrid*>(parentWidget());
-    if (!grid || !isGroupRow(row) || !groupMarkRect(row).contains(point)) return false;
+    if (!isGroupRow(row) || !groupMarkRect(row).contains(point)) return false;
     setCurrentIndex(model()->index(row, std::max(0, currentIndex().column())));
-    grid->toggleGroup(row);
+    emit groupChangeRequested(row, GroupChange::Toggle);
     return true;
 }
 
@@ -112,24 +129,19 @@ void GridTableView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void GridTableView::keyPressEvent(QKeyEvent* event)
 {
-    auto* grid = qobject_cast<DataGrid*>(parentWidget());
-    if (grid && event->matches(QKeySequence::Copy)) {
-        grid->copySelection();
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyRequested();
         return;
     }
-    // On a group row: Right or + expands, Left or - collapses, Enter toggles.
+    // On a group row: Right or + opens, Left or - closes, Enter toggles.
     const QModelIndex current = currentIndex();
-    if (grid && current.isValid() && current.data(TableGridModel::kIsGroupRole).toBool()) {
+    if (current.isValid() && current.data(TableGridModel::kIsGroupRole).toBool()) {
         const int key = event->key();
         if (key == Qt::Key_Right || key == Qt::Key_Plus || key == Qt::Key_Left || key == Qt::Key_Minus || key == Qt::Key_Return ||
             key == Qt::Key_Enter) {
-            const bool expand = key == Qt::Key_Right || key == Qt::Key_Plus;
-            const bool collapse = key == Qt::Key_Left || key == Qt::Key_Minus;
-            const int row = current.row();
-            auto& model = grid->model();
-            const auto& group = model.grid().groups()[model.grid().display(row).index];
-            const bool isExpanded = model.requested().expanded.count(group.key) > 0;
-            if ((expand && !isExpanded) || (collapse && isExpanded) || (!expand && !collapse)) grid->toggleGroup(row);
+            const bool open = key == Qt::Key_Right || key == Qt::Key_Plus;
+            const bool close = key == Qt::Key_Left || key == Qt::Key_Minus;
+            emit groupChangeRequested(current.row(), open ? GroupChange::Open : close ? GroupChange::Close : GroupChange::Toggle);
             return;
         }
     }

@@ -205,9 +205,12 @@ TEST(MainWindow, StopDuringTheParseEndsTheLoadAtOnceWithoutTheQuestion)
     EXPECT_FALSE(d.main.bStop->isVisible());
     EXPECT_TRUE(d.main.Button1->isEnabled());
 
-    // The parse given up ends in the background; the next load runs as any other.
+    // The parse given up ends in the background while the next load waits for its own file: that
+    // load goes on as any other, its wait not cut short by the word that the first was superseded.
     file.release(test::fileContent(kExample));
-    d.load(kExample);
+    const HeldBackFile next;
+    QTimer::singleShot(300, [&] { next.release(test::fileContent(kExample)); });
+    d.load(next.path());
     EXPECT_EQ(d.errors.size(), 1u);
     EXPECT_EQ(d.confirmations.size(), 2u);
     EXPECT_EQ(d.shown, 2);

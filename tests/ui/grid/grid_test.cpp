@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <thread>
@@ -199,9 +200,14 @@ TEST(Grid, CopiesTheSelectedCellsAsTabSeparatedLines)
 TEST(Grid, ShowsTheColumnChooserButtonAndSizesAllRowsAtOnce)
 {
     Fixture f;
-    auto* corner = f.grid.view()->findChild<QAbstractButton*>();
-    ASSERT_NE(corner, nullptr);
+    f.grid.show();
+    GridTableView* view = f.grid.view();
+    const QAbstractButton* corner = view->cornerButton();
     EXPECT_EQ(corner->toolTip(), "Click here to show/hide/move columns");
+    // Where the headers meet, above the row indicator and left of the column captions.
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_EQ(corner->geometry(), QRect(view->frameWidth(), view->frameWidth(), view->verticalHeader()->width(),
+                                        view->horizontalHeader()->height()));
     QHeaderView* rows = f.grid.view()->verticalHeader();
     rows->resizeSection(2, 40);
     EXPECT_EQ(rows->sectionSize(0), 40);
