@@ -20,22 +20,33 @@ struct WorkbookFree {
     void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
 };
 
-// The exact sums and the count of the totals row, gathered as the rows are written.
+// The exact sums and the count of the totals row, gathered as the rows are written. A sum past
+// the currency's 64 bits (or an amount past them) is no failure of the export: its cell shows the
+// footer's overflow mark.
 struct Totals {
-    explicit Totals(const ExportView& view) : view(view), sums(view.totals.size()) {}
+    explicit Totals(const ExportView& view) : view(view), sums(view.totals.size()), summed(view.totals.size()) {}
     void add(int row)
     {
         ++count;
         for (std::size_t t = 0; t < view.totals.size(); ++t) {
             const ExportTotal& total = view.totals[t];
             if (total.kind != ExportTotal::Kind::Sum || view.rows.isNull(row, total.field)) continue;
-            sums[t] = addExact(sums[t].value_or(0), toCurrency(view.rows.floating(row, total.field)));
+            summed[t] = true;
+            try {
+                sums[t].add(toCurrency(view.rows.floating(row, total.field)));
+            } catch (const EOverflow&) {
+                sums[t].beyond = true;
+            }
         }
     }
     const ExportView& view;
-    std::vector<std::optional<std::int64_t>> sums;  // ten-thousandths, as the footer sums
+    std::vector<WideSum> sums;  // ten-thousandths, as the footer sums
+    std::vector<bool> summed;   // whether any row had a value
     std::size_t count = 0;
 };
+
+// What a sum cell shows when the sum does not fit: the footer's mark.
+constexpr const char* kOverflowMark = "#";
 
 class Writer {
 public:
@@ -195,9 +206,12 @@ private:
             const auto col = static_cast<lxw_col_t>(total.column);
             if (total.kind == ExportTotal::Kind::Count)
                 check(worksheet_write_number(sheet, r, col, static_cast<double>(totals_.count), bold_), r, col);
-            else if (totals_.sums[t] || totals_.count > 0)
-                check(worksheet_write_number(sheet, r, col, static_cast<double>(totals_.sums[t].value_or(0)) / 10000.0, boldAmount_), r,
-                      col);
+            else if (totals_.summed[t] || totals_.count > 0) {
+                if (const auto sum = totals_.sums[t].narrowed())
+                    check(worksheet_write_number(sheet, r, col, static_cast<double>(*sum) / 10000.0, boldAmount_), r, col);
+                else
+                    check(worksheet_write_string(sheet, r, col, kOverflowMark, bold_), r, col);
+            }
         }
     }
 

@@ -144,6 +144,21 @@ TEST(XlsxExport, WritesNumbersAsNumbersTextAsTextAndATotalsRow)
     EXPECT_EQ(folder.files(), std::set<std::string>{"out.xlsx"});
 }
 
+TEST(XlsxExport, ATotalBeyondTheCurrencysRangeShowsTheFootersMarkAndTheExportGoesOn)
+{
+    // Two debits of 500 trillion: their sum does not fit the 64-bit currency reading.
+    Fixture f({{"1", "1300", "a", 500000000000000.0, {}, 1, ""}, {"2", "1300", "b", 500000000000000.0, {}, 1, ""},
+               {"3", "8000", "c", {}, 12.5, 1, ""}});
+    const Folder folder;
+    const std::string path = folder.path + "/out.xlsx";
+    ExportView view = f.view();
+    view.order = std::vector<std::uint32_t>{0, 1, 2};
+    ASSERT_EQ(writeXlsx(view, path), ExportResult::Written);
+    const test::Rows sheet = test::readXlsx(path).sheets.at(0);
+    ASSERT_EQ(sheet.size(), 5u);
+    EXPECT_EQ(sheet.back(), (std::vector<std::string>{"", "#3", "", "#", "#12.5 [0.00]", "", ""}));
+}
+
 TEST(XlsxExport, ContinuesOnANewSheetUnderTheSameHeaderWhenASheetIsFull)
 {
     // Three rows to a sheet: the header and two.
