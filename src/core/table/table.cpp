@@ -68,6 +68,22 @@ void Table::Clear()
     notifyDataChanged();
 }
 
+void Table::adoptRows(Table& other)
+{
+    if (other.fields().size() != fields().size()) throw EDatabaseError("The rows are of another table");
+    for (std::size_t f = 0; f < fields().size(); ++f)
+        if (other.fields()[f].name != fields()[f].name || other.fields()[f].kind != fields()[f].kind)
+            throw EDatabaseError("The rows are of another table");
+    other.Post();
+    inserting_ = false;
+    rows_ = other.rows_;
+    other.Clear();
+    std::fill(recentTexts_.begin(), recentTexts_.end(), RecentText{});
+    cursor_ = RecordCount() == 0 ? -1 : 0;
+    eof_ = RecordCount() == 0;
+    notifyDataChanged();
+}
+
 void Table::DisableControls()
 {
     if (disableCount_++ == 0) stateWhenDisabled_ = inserting_;

@@ -64,6 +64,9 @@ public:
 
     // ---- dataset operations
     void Clear();
+    // Takes over the rows of a table with the same fields (one filled on another thread, say), as
+    // a Clear and a refill would, with one notification of the change. `other` is left empty.
+    void adoptRows(Table& other);
     void DisableControls();
     void EnableControls();
     void Insert();
