@@ -1,0 +1,116 @@
+#include "core/analysis/analysis_tables.h"
+
+namespace kavro {
+namespace {
+
+// Texts are kept whole: the file's ids, names and numbers are shown as they stand.
+constexpr int kWhole = 0xFFFF;
+constexpr std::size_t kFixedBalanceFields = 9;
+constexpr std::size_t kMaxFields = 32;
+
+FieldDef text(std::string name) { return {std::move(name), FieldKind::Text, kWhole}; }
+FieldDef amount(std::string name) { return {std::move(name), FieldKind::Float, 0, FieldMeaning::Amount}; }
+
+double asDouble(std::int64_t tenThousandths) { return static_cast<double>(tenThousandths) / 10000.0; }
+
+}  // namespace
+
+std::size_t periodColumnsShown(const std::vector<std::optional<std::int32_t>>& periods)
+{
+    return std::min(periods.size(), kMaxFields - kFixedBalanceFields);
+}
+
+std::vector<FieldDef> balanceFields(BalanceOf of, const std::vector<std::optional<std::int32_t>>& periods)
+{
+    const bool accounts = of == BalanceOf::Accounts;
+    std::vector<FieldDef> fields = {text(accounts ? "AccID" : "CustSupID"),
+                                    text(accounts ? "AccDesc" : "CustSupName"),
+                                    text(accounts ? "AccTp" : "CustSupTp"),
+                                    amount("OpenDebit"),
+                                    amount("OpenCredit"),
+                                    amount("Debit"),
+                                    amount("Credit"),
+                                    amount("Balance"),
+                                    text("NotListed")};
+    for (std::size_t p = 0; p < periodColumnsShown(periods); ++p)
+        fields.push_back(amount(periods[p] ? "Period" + std::to_string(*periods[p]) : "NoPeriod"));
+    return fields;
+}
+
+std::vector<std::string> balanceCaptions(BalanceOf of, const std::vector<std::optional<std::int32_t>>& periods)
+{
+    const bool accounts = of == BalanceOf::Accounts;
+    std::vector<std::string> captions = {accounts ? "Rekening" : "Relatie", accounts ? "Omschrijving" : "Naam", "Type",
+                                         "Begin debet", "Begin credit", "Debet", "Credit", "Eindsaldo", "Niet in lijst"};
+    for (std::size_t p = 0; p < periodColumnsShown(periods); ++p)
+        captions.push_back(periods[p] ? "Periode " + std::to_string(*periods[p]) : "Zonder periode");
+    return captions;
+}
+
+std::unique_ptr<Table> balanceTable(const Balances& balances, BalanceOf of, bool withPeriods, const NumberFormat& format)
+{
+    auto table = std::make_unique<Table>("balance", balanceFields(of, withPeriods ? balances.periods : std::vector<std::optional<std::int32_t>>{}),
+                                         format);
+    const std::size_t periods = withPeriods ? periodColumnsShown(balances.periods) : 0;
+    // Each row goes in before the one stored last: the last line first keeps the balances' order.
+    for (auto line = balances.lines.rbegin(); line != balances.lines.rend(); ++line) {
+        table->Insert();
+        table->setText(0, line->id);
+        table->setText(1, line->name);
+        table->setText(2, line->type);
+        table->setFloat(3, asDouble(line->amounts.openDebit));
+        table->setFloat(4, asDouble(line->amounts.openCredit));
+        table->setFloat(5, asDouble(line->amounts.debit));
+        table->setFloat(6, asDouble(line->amounts.credit));
+        table->setFloat(7, asDouble(line->amounts.balance()));
+        table->setText(8, line->listed ? "" : "Ja");
+        for (std::size_t p = 0; p < periods; ++p)
+            table->setFloat(static_cast<int>(kFixedBalanceFields + p), asDouble(line->periodNet[p]));
+        table->Post();
+    }
+    return table;
+}
+
+std::vector<FieldDef> cardFields()
+{
+    return {text("EffDate"), {"PeriodNumber", FieldKind::Integer, 0, FieldMeaning::Number},
+            text("jrnID"),   text("nr"),
+            text("trDt"),    text("Desc"),
+            text("LineDesc"), amount("Debit"),
+            amount("Credit"), amount("Balance")};
+}
+
+std::vector<std::string> cardCaptions()
+{
+    return {"Datum", "Periode", "Dagboek", "Boekstuk", "Transactiedatum", "Omschrijving", "Regel omschrijving",
+            "Debet", "Credit", "Saldo"};
+}
+
+std::unique_ptr<Table> cardTable(const LedgerCard& card, const TableSnapshot& transact, const TransactionRefs& refs,
+                                 const NumberFormat& format)
+{
+    auto table = std::make_unique<Table>("card", cardFields(), format);
+    const int effDate = fieldOf(transact, "EffDate");
+    const int period = fieldOf(transact, "PeriodNumber");
+    const int jourdesc = fieldOf(transact, "jourdesc");
+    const int desc = fieldOf(transact, "Desc");
+    for (auto line = card.lines.rbegin(); line != card.lines.rend(); ++line) {
+        const int r = line->row;
+        table->Insert();
+        table->setText(0, transact.text(r, effDate));
+        if (!transact.isNull(r, period)) table->setInteger(1, transact.integer(r, period));
+        const auto transaction = refs.of(transact.storedIndex(r));
+        table->setText(2, transaction ? transaction->jrnID : std::string_view());
+        table->setText(3, transaction ? transaction->nr : std::string_view());
+        table->setText(4, transaction ? transaction->trDt : std::string_view());
+        table->setText(5, transact.text(r, jourdesc));
+        table->setText(6, transact.text(r, desc));
+        if (line->debit) table->setFloat(7, asDouble(*line->debit));
+        if (line->credit) table->setFloat(8, asDouble(*line->credit));
+        table->setFloat(9, asDouble(line->balance));
+        table->Post();
+    }
+    return table;
+}
+
+}  // namespace kavro

@@ -1,0 +1,38 @@
+#pragma once
+// The trial balance, the relation balance and a ledger card as tables, for a grid to show and an
+// export to write. Amounts are money fields (doubles of the exact sums: exact to the cent for
+// amounts below 2^51 ten-thousandths, 225 billion). Field names are those of the command line;
+// captions are what the window shows.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/analysis/balances.h"
+#include "core/analysis/ledger_card.h"
+#include "core/table/table.h"
+#include "core/table/transaction_refs.h"
+
+namespace kavro {
+
+enum class BalanceOf { Accounts, Relations };
+
+// The columns of a balance table: id, name, type, the four amounts, the balance, whether the id
+// is missing from its list, then (when asked) one per period column. A table holds at most 32
+// fields: beyond 23 periods the last ones are left out.
+std::vector<FieldDef> balanceFields(BalanceOf of, const std::vector<std::optional<std::int32_t>>& periods = {});
+std::vector<std::string> balanceCaptions(BalanceOf of, const std::vector<std::optional<std::int32_t>>& periods = {});
+// How many period columns a balance table can hold.
+std::size_t periodColumnsShown(const std::vector<std::optional<std::int32_t>>& periods);
+// The balances as a table in their order; with their period columns when `withPeriods`.
+std::unique_ptr<Table> balanceTable(const Balances& balances, BalanceOf of, bool withPeriods, const NumberFormat& format);
+
+// The columns of a ledger card: EffDate, PeriodNumber, jrnID, nr, trDt, Desc (the transaction's
+// description), LineDesc (the line's), Debit, Credit, Balance.
+std::vector<FieldDef> cardFields();
+std::vector<std::string> cardCaptions();
+// The card as a table in its order; journal, number and date from `refs` by the rows' stored index.
+std::unique_ptr<Table> cardTable(const LedgerCard& card, const TableSnapshot& transact, const TransactionRefs& refs,
+                                 const NumberFormat& format);
+
+}  // namespace kavro

@@ -1,0 +1,33 @@
+#pragma once
+// The ledger card of one account (or the card of one relation): its rows of vtTransact with the
+// running balance. Order, one key: the rows of period 0 before all others (rows without a period
+// count as others), then EffDate as text in byte order (the empty date first), then file order.
+// The balance runs from the first line: the sum of debit - credit up to and including the line,
+// exact (ten-thousandths).
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/table/table_rows.h"
+
+namespace kavro {
+
+enum class CardOf { Account, Relation };
+
+struct CardLine {
+    int row = 0;  // table position in the snapshot the card was made from
+    std::optional<std::int64_t> debit;   // ten-thousandths; nullopt when the row has none
+    std::optional<std::int64_t> credit;
+    std::int64_t balance = 0;
+};
+
+struct LedgerCard {
+    std::vector<CardLine> lines;
+};
+
+// The card of the rows whose AccID (or CustSupID) is exactly `id`.
+LedgerCard ledgerCard(const TableSnapshot& transact, CardOf of, std::string_view id);
+
+}  // namespace kavro
