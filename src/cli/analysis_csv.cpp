@@ -21,14 +21,14 @@ void appendAmount(std::string& out, std::optional<std::int64_t> tenThousandths, 
 }
 
 // The columns the command line prints: the balance's own, without the list mark and the periods.
-constexpr std::size_t kBalanceColumns = 8;
+constexpr std::size_t kPrintedColumns = 8;
 
 }  // namespace
 
 std::string balancesAsCsv(const Balances& balances, BalanceOf of, const NumberFormat& format)
 {
     std::string out;
-    appendHeader(out, balanceFields(of), kBalanceColumns);
+    appendHeader(out, balanceFields(of), kPrintedColumns);
     for (const BalanceLine& line : balances.lines) {
         appendCsvField(out, line.id, ',');
         out += ',';

@@ -193,7 +193,7 @@ std::string analysisOutput(const AuditLoader& loader, const std::string& table, 
     if (output.empty()) return balancesAsCsv(balances, of, format);
     // The columns the command line prints: without the list mark.
     constexpr std::size_t kPrinted = 8;
-    writeTable(*balanceTable(balances, of, false, format), output, kPrinted);
+    writeTable(*balanceTable(balances, of, format), output, kPrinted);
     return {};
 }
 

@@ -5,8 +5,6 @@ namespace {
 
 // Texts are kept whole: the file's ids, names and numbers are shown as they stand.
 constexpr int kWhole = 0xFFFF;
-constexpr std::size_t kFixedBalanceFields = 9;
-constexpr std::size_t kMaxFields = 32;
 
 FieldDef text(std::string name) { return {std::move(name), FieldKind::Text, kWhole}; }
 FieldDef amount(std::string name) { return {std::move(name), FieldKind::Float, 0, FieldMeaning::Amount}; }
@@ -15,12 +13,7 @@ double asDouble(std::int64_t tenThousandths) { return static_cast<double>(tenTho
 
 }  // namespace
 
-std::size_t periodColumnsShown(const std::vector<std::optional<std::int32_t>>& periods)
-{
-    return std::min(periods.size(), kMaxFields - kFixedBalanceFields);
-}
-
-std::vector<FieldDef> balanceFields(BalanceOf of, const std::vector<std::optional<std::int32_t>>& periods)
+std::vector<FieldDef> balanceFields(BalanceOf of)
 {
     const bool accounts = of == BalanceOf::Accounts;
     std::vector<FieldDef> fields = {text(accounts ? "AccID" : "CustSupID"),
@@ -32,8 +25,8 @@ std::vector<FieldDef> balanceFields(BalanceOf of, const std::vector<std::optiona
                                     amount("Credit"),
                                     amount("Balance"),
                                     text("NotListed")};
-    for (std::size_t p = 0; p < periodColumnsShown(periods); ++p)
-        fields.push_back(amount(periods[p] ? "Period" + std::to_string(*periods[p]) : "NoPeriod"));
+    if (accounts)
+        for (std::size_t p = 1; p <= kPeriodColumns; ++p) fields.push_back(amount("PeriodColumn" + std::to_string(p)));
     return fields;
 }
 
@@ -42,16 +35,16 @@ std::vector<std::string> balanceCaptions(BalanceOf of, const std::vector<std::op
     const bool accounts = of == BalanceOf::Accounts;
     std::vector<std::string> captions = {accounts ? "Rekening" : "Relatie", accounts ? "Omschrijving" : "Naam", "Type",
                                          "Begin debet", "Begin credit", "Debet", "Credit", "Eindsaldo", "Niet in lijst"};
-    for (std::size_t p = 0; p < periodColumnsShown(periods); ++p)
-        captions.push_back(periods[p] ? "Periode " + std::to_string(*periods[p]) : "Zonder periode");
+    if (accounts)
+        for (std::size_t p = 0; p < kPeriodColumns; ++p)
+            captions.push_back(p >= periods.size() ? "" : periods[p] ? "Periode " + std::to_string(*periods[p]) : "Zonder periode");
     return captions;
 }
 
-std::unique_ptr<Table> balanceTable(const Balances& balances, BalanceOf of, bool withPeriods, const NumberFormat& format)
+std::unique_ptr<Table> balanceTable(const Balances& balances, BalanceOf of, const NumberFormat& format)
 {
-    auto table = std::make_unique<Table>("balance", balanceFields(of, withPeriods ? balances.periods : std::vector<std::optional<std::int32_t>>{}),
-                                         format);
-    const std::size_t periods = withPeriods ? periodColumnsShown(balances.periods) : 0;
+    auto table = std::make_unique<Table>(of == BalanceOf::Accounts ? "proefbalans" : "relaties", balanceFields(of), format);
+    const std::size_t periods = of == BalanceOf::Accounts ? std::min(balances.periods.size(), kPeriodColumns) : 0;
     // Each row goes in before the one stored last: the last line first keeps the balances' order.
     for (auto line = balances.lines.rbegin(); line != balances.lines.rend(); ++line) {
         table->Insert();
@@ -64,8 +57,7 @@ std::unique_ptr<Table> balanceTable(const Balances& balances, BalanceOf of, bool
         table->setFloat(6, asDouble(line->amounts.credit));
         table->setFloat(7, asDouble(line->amounts.balance()));
         table->setText(8, line->listed ? "" : "Ja");
-        for (std::size_t p = 0; p < periods; ++p)
-            table->setFloat(static_cast<int>(kFixedBalanceFields + p), asDouble(line->periodNet[p]));
+        for (std::size_t p = 0; p < periods; ++p) table->setFloat(static_cast<int>(kBalanceColumns + p), asDouble(line->periodNet[p]));
         table->Post();
     }
     return table;
@@ -89,7 +81,7 @@ std::vector<std::string> cardCaptions()
 std::unique_ptr<Table> cardTable(const LedgerCard& card, const TableSnapshot& transact, const TransactionRefs& refs,
                                  const NumberFormat& format)
 {
-    auto table = std::make_unique<Table>("card", cardFields(), format);
+    auto table = std::make_unique<Table>("grootboekkaart", cardFields(), format);
     const int effDate = fieldOf(transact, "EffDate");
     const int period = fieldOf(transact, "PeriodNumber");
     const int jourdesc = fieldOf(transact, "jourdesc");

@@ -18,14 +18,16 @@ namespace kavro {
 enum class BalanceOf { Accounts, Relations };
 
 // The columns of a balance table: id, name, type, the four amounts, the balance, whether the id
-// is missing from its list, then (when asked) one per period column. A table holds at most 32
-// fields: beyond 23 periods the last ones are left out.
-std::vector<FieldDef> balanceFields(BalanceOf of, const std::vector<std::optional<std::int32_t>>& periods = {});
-std::vector<std::string> balanceCaptions(BalanceOf of, const std::vector<std::optional<std::int32_t>>& periods = {});
-// How many period columns a balance table can hold.
-std::size_t periodColumnsShown(const std::vector<std::optional<std::int32_t>>& periods);
-// The balances as a table in their order; with their period columns when `withPeriods`.
-std::unique_ptr<Table> balanceTable(const Balances& balances, BalanceOf of, bool withPeriods, const NumberFormat& format);
+// is missing from its list ("Ja" when it is); for accounts then kPeriodColumns columns for the
+// movements per period, filled from the first (a table holds at most 32 fields: a file with more
+// periods shows its first 23).
+constexpr std::size_t kBalanceColumns = 9;
+constexpr std::size_t kPeriodColumns = 23;
+std::vector<FieldDef> balanceFields(BalanceOf of);
+// The captions of those columns; a period column's names its period ("" when unused).
+std::vector<std::string> balanceCaptions(BalanceOf of, const std::vector<std::optional<std::int32_t>>& periods);
+// The balances as a table in their order.
+std::unique_ptr<Table> balanceTable(const Balances& balances, BalanceOf of, const NumberFormat& format);
 
 // The columns of a ledger card: EffDate, PeriodNumber, jrnID, nr, trDt, Desc (the transaction's
 // description), LineDesc (the line's), Debit, Credit, Balance.

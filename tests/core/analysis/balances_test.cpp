@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/analysis/analysis_tables.h"
 #include "core/analysis/balances.h"
 #include "support/hand_worked_file.h"
 
@@ -72,6 +73,30 @@ TEST(RelationBalance, HandWorkedFile)
                        {"D2", "", "", false, 0, 0, 3000, 4000, -1000, {-1000 + 3000, -3000}},
                    });
     EXPECT_EQ(b.periods, (std::vector<std::optional<std::int32_t>>{1, 2}));
+}
+
+TEST(TrialBalance, AsATableInItsOrderWithThePeriodColumnsCaptionedByTheirPeriod)
+{
+    test::Load load(test::handWorkedFile());
+    const Balances b = trialBalance(load.loader.vtTransact.snapshot(), load.loader.vtLedgers.snapshot());
+    const auto table = balanceTable(b, BalanceOf::Accounts, {});
+    const TableSnapshot rows = table->snapshot();
+    ASSERT_EQ(rows.rowCount(), 6);
+    const auto captions = balanceCaptions(BalanceOf::Accounts, b.periods);
+    ASSERT_EQ(captions.size(), rows.fields().size());
+    EXPECT_EQ(std::vector<std::string>(captions.begin() + 8, captions.begin() + 13),
+              (std::vector<std::string>{"Niet in lijst", "Periode 1", "Periode 2", "Zonder periode", ""}));
+    // "1300", third: the balance and its movements per period, read back as currency.
+    EXPECT_EQ(rows.text(2, 0), "1300");
+    EXPECT_EQ(toCurrency(rows.floating(2, 7)), -1011050);
+    EXPECT_EQ(toCurrency(rows.floating(2, 9)), 3000);
+    EXPECT_EQ(toCurrency(rows.floating(2, 10)), -3000);
+    EXPECT_EQ(toCurrency(rows.floating(2, 11)), -10050);
+    EXPECT_TRUE(rows.isNull(2, 12));
+    // The list mark: the empty account and 4000 are not listed.
+    std::string marks;
+    for (int r = 0; r < rows.rowCount(); ++r) marks += std::string(rows.text(r, 8)) + "|";
+    EXPECT_EQ(marks, "Ja|||Ja|||");
 }
 
 TEST(TrialBalance, ByteOrderOfIdsAndNoRowsAtAll)
