@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QItemSelection>
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -123,7 +124,10 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     view_->viewport()->setAcceptDrops(true);
     view_->viewport()->installEventFilter(this);
     connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.data(TableGridModel::kIsGroupRole).toBool()) toggleGroup(index.row());
+        if (index.data(TableGridModel::kIsGroupRole).toBool())
+            toggleGroup(index.row());
+        else
+            activateCurrentRow();
     });
 
     // A running bar while the rows are reordered in the background; the busy cursor over the grid.
@@ -376,7 +380,7 @@ void DataGrid::openFilterDropDown(int column, const QPoint& at)
 
 void DataGrid::openCustomFilter(int column)
 {
-    const QString field = QString::fromStdString(model_.rows().fields()[static_cast<std::size_t>(column)].name);
+    const QString field = model_.headerData(column, Qt::Horizontal).toString();
     if (auto filter = askCustomFilter(this, field)) model_.setFilter(column, std::move(*filter));
 }
 
@@ -400,7 +404,7 @@ FilterNode DataGrid::currentFilter() const
 QStringList DataGrid::columnCaptions() const
 {
     QStringList captions;
-    for (const FieldDef& f : model_.rows().fields()) captions << QString::fromStdString(f.name);
+    for (int column = 0; column < model_.columnCount(); ++column) captions << model_.headerData(column, Qt::Horizontal).toString();
     return captions;
 }
 
@@ -487,6 +491,72 @@ protected:
 };
 
 }  // namespace
+
+void DataGrid::selectTableRows(int first, int count, bool filtersCleared)
+{
+    TableGridModel& model = model_;
+    // A large table is reordered in the background: each step goes on once the model is idle.
+    const auto again = [this, first, count](bool cleared) {
+        if (!model_.busy()) return selectTableRows(first, count, cleared);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(&model_, &TableGridModel::busyChanged, this, [=, this](bool busy) {
+            if (busy) return;
+            disconnect(*connection);
+            selectTableRows(first, count, cleared);
+        });
+    };
+    if (model.busy()) return again(filtersCleared);
+    const GridRows& grid = model.grid();
+    std::vector<int> lines;  // where the rows show
+    for (int row = first; row < first + count; ++row) {
+        const int line = grid.displayRowOf(static_cast<std::uint32_t>(row));
+        lines.push_back(line);
+        if (line < 0) return;
+        const DisplayRow shown = grid.display(line);
+        if (shown.isGroup) {
+            // In a closed group: open it (the outer ones first), then look again.
+            model.setExpanded(line, true);
+            return again(filtersCleared);
+        }
+        if (shown.index != static_cast<std::uint32_t>(row)) {
+            // Left out by a filter: the rows come back with the filters cleared, once.
+            if (filtersCleared) return;
+            applyBuiltFilter(FilterNode::allOf());
+            return again(true);
+        }
+    }
+    QItemSelection selection;
+    int current = -1;
+    for (const int line : lines) {
+        selection.select(model.index(line, 0), model.index(line, model.columnCount() - 1));
+        current = current < 0 ? line : std::min(current, line);
+    }
+    QTableView& view = *view_;
+    const QModelIndex at = model.index(current, std::max(0, view.currentIndex().column()));
+    view.selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    view.scrollTo(at, QAbstractItemView::PositionAtCenter);
+    view.setFocus();
+}
+
+std::optional<std::uint32_t> DataGrid::currentTableRow() const
+{
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || model_.busy() || current.row() >= model_.grid().displayCount()) return std::nullopt;
+    const DisplayRow row = model_.grid().display(current.row());
+    if (row.isGroup) return std::nullopt;
+    return row.index;
+}
+
+void DataGrid::activateCurrentRow()
+{
+    if (const auto row = currentTableRow()) emit rowActivated(*row);
+}
+
+void DataGrid::addRowAction(QAction* action)
+{
+    rowActions_.push_back(action);
+}
 
 void DataGrid::showColumnChooser()
 {

@@ -6,14 +6,18 @@
 // captions), a context menu to copy and to export the view (see grid_export.h), and optionally a row
 // indicator whose corner button shows and hides columns, and rows sized by dragging. While the
 // model reorders a large table in the background, a busy bar runs above the rows and the window
-// goes on answering; the current row stays where it was across sorts, filters and grouping.
+// goes on answering; the current row stays where it was across sorts, filters and grouping. A data
+// row can be activated (double-click, Enter) and given actions of its own in the context menu.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
 #include <deque>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "ui/grid/busy_cursor.h"
 #include "ui/grid/grid_table_view.h"
@@ -65,7 +69,23 @@ public:
     // The column chooser's list: every column with whether it is shown.
     void showColumnChooser();
 
+    // Shows and selects the rows at table positions [first, first + count): opens the groups that
+    // hold them and, when a filter leaves them out, clears the filters (once); then scrolls to them.
+    // On a large table each step waits for the rows reordered in the background.
+    void selectTableRows(int first, int count, bool filtersCleared = false);
+
+    // The table row of the current line; nullopt on a group row, without one, or while busy.
+    std::optional<std::uint32_t> currentTableRow() const;
+    // A data row is activated by a double-click or Enter: rowActivated tells its table row.
+    void activateCurrentRow();
+    // Actions for the current data row, first in the cells' context menu.
+    void addRowAction(QAction* action);
+    const std::vector<QAction*>& rowActions() const { return rowActions_; }
+
     static constexpr int kLastUsed = 5;
+
+signals:
+    void rowActivated(std::uint32_t tableRow);
 
 private:
     void headerClicked(int column);
@@ -108,6 +128,7 @@ private:
     std::map<int, ColumnFilter> switchedOff_;  // filters kept while the bar's check box is off
     std::optional<FilterNode> switchedOffExpression_;
     GridExport* export_;
+    std::vector<QAction*> rowActions_;
 };
 
 }  // namespace kavro

@@ -118,6 +118,10 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    if (grid && current.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        grid->activateCurrentRow();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

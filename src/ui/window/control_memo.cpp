@@ -1,6 +1,5 @@
 #include "ui/window/control_memo.h"
 
-#include <QItemSelection>
 #include <memory>
 #include <QMenu>
 #include <QTextBlock>
@@ -74,54 +73,7 @@ void ControlMemo::goToRows(int line)
     const RowSpan rows = result.exampleRows[example];
     const int stored = transactions_.model().rows().rowCount();
     if (rows.first + rows.count > static_cast<std::uint32_t>(stored)) return;  // not the load the memo shows
-    selectTableRows(stored - static_cast<int>(rows.first + rows.count), static_cast<int>(rows.count));
-}
-
-void ControlMemo::selectTableRows(int first, int count, bool filtersCleared)
-{
-    TableGridModel& model = transactions_.model();
-    // A large table is reordered in the background: each step goes on once the model is idle.
-    const auto again = [this, first, count](bool cleared) {
-        if (!transactions_.model().busy()) return selectTableRows(first, count, cleared);
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(&transactions_.model(), &TableGridModel::busyChanged, this, [=, this](bool busy) {
-            if (busy) return;
-            disconnect(*connection);
-            selectTableRows(first, count, cleared);
-        });
-    };
-    if (model.busy()) return again(filtersCleared);
-    const GridRows& grid = model.grid();
-    std::vector<int> lines;  // where the rows show
-    for (int row = first; row < first + count; ++row) {
-        const int line = grid.displayRowOf(static_cast<std::uint32_t>(row));
-        lines.push_back(line);
-        if (line < 0) return;
-        const DisplayRow shown = grid.display(line);
-        if (shown.isGroup) {
-            // In a closed group: open it (the outer ones first), then look again.
-            model.setExpanded(line, true);
-            return again(filtersCleared);
-        }
-        if (shown.index != static_cast<std::uint32_t>(row)) {
-            // Left out by a filter: the rows come back with the filters cleared, once.
-            if (filtersCleared) return;
-            transactions_.applyBuiltFilter(FilterNode::allOf());
-            return again(true);
-        }
-    }
-    QItemSelection selection;
-    int current = -1;
-    for (const int line : lines) {
-        selection.select(model.index(line, 0), model.index(line, model.columnCount() - 1));
-        current = current < 0 ? line : std::min(current, line);
-    }
-    QTableView& view = *transactions_.view();
-    const QModelIndex at = model.index(current, std::max(0, view.currentIndex().column()));
-    view.selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    view.scrollTo(at, QAbstractItemView::PositionAtCenter);
-    view.setFocus();
+    transactions_.selectTableRows(stored - static_cast<int>(rows.first + rows.count), static_cast<int>(rows.count));
 }
 
 void ControlMemo::openContextMenu(const QPoint& at)

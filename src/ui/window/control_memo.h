@@ -40,9 +40,6 @@ private:
     };
     const Target* targetOf(int line) const;
     void openContextMenu(const QPoint& at);
-    // Selects the transactions grid's rows at table positions [first, first + count), opening
-    // the groups that hold them and, when a filter leaves them out, clearing the filters.
-    void selectTableRows(int first, int count, bool filtersCleared = false);
 
     QPlainTextEdit& memo_;
     DataGrid& transactions_;
