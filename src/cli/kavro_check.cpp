@@ -182,7 +182,7 @@ std::string analysisOutput(const AuditLoader& loader, const std::string& table, 
     const TableSnapshot transact = loader.vtTransact.snapshot();
     const NumberFormat& format = loader.vtTransact.numberFormat();
     if (card) {
-        const LedgerCard lines = ledgerCard(transact, CardOf::Account, *card);
+        const LedgerCard lines = ledgerCard(transact, *loader.transactionRefs, CardOf::Account, *card);
         if (output.empty()) return cardAsCsv(lines, transact, *loader.transactionRefs, format);
         writeTable(*cardTable(lines, transact, *loader.transactionRefs, format), output);
         return {};

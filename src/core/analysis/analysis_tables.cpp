@@ -1,5 +1,7 @@
 #include "core/analysis/analysis_tables.h"
 
+#include <algorithm>
+
 namespace kavro {
 namespace {
 
@@ -86,15 +88,25 @@ std::unique_ptr<Table> cardTable(const LedgerCard& card, const TableSnapshot& tr
     const int period = fieldOf(transact, "PeriodNumber");
     const int jourdesc = fieldOf(transact, "jourdesc");
     const int desc = fieldOf(transact, "Desc");
-    for (auto line = card.lines.rbegin(); line != card.lines.rend(); ++line) {
+    // Filled in the order the rows lie in memory (a loaded table holds the last stored first), then
+    // arranged in the card's order: reading a big account's rows in the card's order would jump
+    // through the whole table.
+    std::vector<std::uint32_t> fill(card.lines.size());
+    for (std::uint32_t i = 0; i < fill.size(); ++i) fill[i] = i;
+    std::sort(fill.begin(), fill.end(), [&](std::uint32_t a, std::uint32_t b) { return card.lines[a].row > card.lines[b].row; });
+    std::vector<std::uint32_t> storedAt(fill.size());
+    for (std::uint32_t stored = 0; stored < fill.size(); ++stored) {
+        storedAt[fill[stored]] = stored;
+        const CardLine* line = &card.lines[fill[stored]];
         const int r = line->row;
+        const auto transaction =
+            line->transaction == CardLine::kNoTransaction ? TransactionRefs::Transaction{} : refs.at(line->transaction);
         table->Insert();
         table->setText(0, transact.text(r, effDate));
         if (!transact.isNull(r, period)) table->setInteger(1, transact.integer(r, period));
-        const auto transaction = refs.of(transact.storedIndex(r));
-        table->setText(2, transaction ? transaction->jrnID : std::string_view());
-        table->setText(3, transaction ? transaction->nr : std::string_view());
-        table->setText(4, transaction ? transaction->trDt : std::string_view());
+        table->setText(2, transaction.jrnID);
+        table->setText(3, transaction.nr);
+        table->setText(4, transaction.trDt);
         table->setText(5, transact.text(r, jourdesc));
         table->setText(6, transact.text(r, desc));
         if (line->debit) table->setFloat(7, asDouble(*line->debit));
@@ -102,6 +114,7 @@ std::unique_ptr<Table> cardTable(const LedgerCard& card, const TableSnapshot& tr
         table->setFloat(9, asDouble(line->balance));
         table->Post();
     }
+    table->arrange(storedAt);
     return table;
 }
 

@@ -11,7 +11,6 @@
 #include "core/analysis/balances.h"
 #include "core/analysis/ledger_card.h"
 #include "core/table/table.h"
-#include "core/table/transaction_refs.h"
 
 namespace kavro {
 
@@ -33,7 +32,8 @@ std::unique_ptr<Table> balanceTable(const Balances& balances, BalanceOf of, cons
 // description), LineDesc (the line's), Debit, Credit, Balance.
 std::vector<FieldDef> cardFields();
 std::vector<std::string> cardCaptions();
-// The card as a table in its order; journal, number and date from `refs` by the rows' stored index.
+// The card as a table in its order, its texts read from the snapshot and the references it was
+// made from.
 std::unique_ptr<Table> cardTable(const LedgerCard& card, const TableSnapshot& transact, const TransactionRefs& refs,
                                  const NumberFormat& format);
 

@@ -11,16 +11,21 @@
 #include <vector>
 
 #include "core/table/table_rows.h"
+#include "core/table/transaction_refs.h"
 
 namespace kavro {
 
 enum class CardOf { Account, Relation };
 
+// A line of the card: its row and transaction, the texts are read from those when shown.
 struct CardLine {
-    int row = 0;  // table position in the snapshot the card was made from
-    std::optional<std::int64_t> debit;   // ten-thousandths; nullopt when the row has none
+    int row = 0;                          // table position in the snapshot
+    std::uint32_t transaction = kNoTransaction;  // index in the transaction references
+    std::optional<std::int64_t> debit;    // ten-thousandths; nullopt when the row has none
     std::optional<std::int64_t> credit;
     std::int64_t balance = 0;
+
+    static constexpr std::uint32_t kNoTransaction = 0xFFFFFFFFu;  // an opening balance line
 };
 
 struct LedgerCard {
@@ -28,6 +33,6 @@ struct LedgerCard {
 };
 
 // The card of the rows whose AccID (or CustSupID) is exactly `id`.
-LedgerCard ledgerCard(const TableSnapshot& transact, CardOf of, std::string_view id);
+LedgerCard ledgerCard(const TableSnapshot& transact, const TransactionRefs& refs, CardOf of, std::string_view id);
 
 }  // namespace kavro

@@ -30,16 +30,54 @@ void TransactionRefs::finish()
     repeated_ = {};
 }
 
+TransactionRefs::Transaction TransactionRefs::transaction(std::size_t index, std::size_t journal) const
+{
+    const Entry& t = transactions_[index];
+    return {texts_.get(journals_[journal].jrnID), texts_.get(t.nr), texts_.get(t.trDt)};
+}
+
+std::size_t TransactionRefs::journalOf(std::size_t index) const
+{
+    const auto after = std::upper_bound(journals_.begin(), journals_.end(), index,
+                                        [](std::size_t i, const Journal& j) { return i < j.firstTransaction; });
+    return static_cast<std::size_t>(after - journals_.begin() - 1);
+}
+
 std::optional<TransactionRefs::Transaction> TransactionRefs::of(std::uint32_t storedRow) const
 {
     const auto after = std::upper_bound(transactions_.begin(), transactions_.end(), storedRow,
                                         [](std::uint32_t row, const Entry& t) { return row < t.firstRow; });
     if (after == transactions_.begin()) return std::nullopt;
-    const auto index = static_cast<std::uint32_t>(after - transactions_.begin() - 1);
-    const Entry& t = transactions_[index];
-    const auto journal = std::upper_bound(journals_.begin(), journals_.end(), index,
-                                          [](std::uint32_t i, const Journal& j) { return i < j.firstTransaction; });
-    return Transaction{texts_.get(std::prev(journal)->jrnID), texts_.get(t.nr), texts_.get(t.trDt)};
+    const auto index = static_cast<std::size_t>(after - transactions_.begin() - 1);
+    return transaction(index, journalOf(index));
+}
+
+std::optional<TransactionRefs::Transaction> TransactionRefs::Walk::of(std::uint32_t storedRow)
+{
+    if (!indexOf(storedRow)) return std::nullopt;
+    const auto& journals = refs_.journals_;
+    while (journal_ + 1 < journals.size() && journals[journal_ + 1].firstTransaction <= transaction_) ++journal_;
+    return refs_.transaction(transaction_, journal_);
+}
+
+std::optional<std::uint32_t> TransactionRefs::Walk::indexOf(std::uint32_t storedRow)
+{
+    const auto& all = refs_.transactions_;
+    if (all.empty() || storedRow < all.front().firstRow) return std::nullopt;
+    if (storedRow < all[transaction_].firstRow) {
+        transaction_ = 0;  // behind the last row asked: start again
+        journal_ = 0;
+    }
+    // A few steps forward, else a search from here.
+    constexpr std::size_t kSteps = 8;
+    std::size_t steps = 0;
+    while (transaction_ + 1 < all.size() && all[transaction_ + 1].firstRow <= storedRow && steps++ < kSteps) ++transaction_;
+    if (transaction_ + 1 < all.size() && all[transaction_ + 1].firstRow <= storedRow) {
+        const auto after = std::upper_bound(all.begin() + static_cast<std::ptrdiff_t>(transaction_), all.end(), storedRow,
+                                            [](std::uint32_t row, const Entry& t) { return row < t.firstRow; });
+        transaction_ = static_cast<std::size_t>(after - all.begin() - 1);
+    }
+    return static_cast<std::uint32_t>(transaction_);
 }
 
 std::size_t TransactionRefs::memoryBytes() const

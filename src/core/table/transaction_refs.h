@@ -37,12 +37,32 @@ public:
     // The transaction of the row stored as `storedRow`; nullopt before the first transaction.
     std::optional<Transaction> of(std::uint32_t storedRow) const;
 
+    // Finds the transactions of rows asked in stored order with a step forward each (a binary
+    // search only when a row lies behind the last one asked): a walk over many rows of a big table.
+    class Walk {
+    public:
+        explicit Walk(const TransactionRefs& refs) : refs_(refs) {}
+        std::optional<Transaction> of(std::uint32_t storedRow);
+        // The same as a transaction's index, for at().
+        std::optional<std::uint32_t> indexOf(std::uint32_t storedRow);
+
+    private:
+        const TransactionRefs& refs_;
+        std::size_t transaction_ = 0;  // the last found, or the first
+        std::size_t journal_ = 0;
+    };
+
+    // The transaction of that index (0 = the first recorded).
+    Transaction at(std::uint32_t index) const { return transaction(index, journalOf(index)); }
     std::size_t transactionCount() const { return transactions_.size(); }
     // Bytes held, for the benchmark.
     std::size_t memoryBytes() const;
 
 private:
     TextArena::Ref interned(std::string_view text);
+    Transaction transaction(std::size_t index, std::size_t journal) const;
+    // The index of the journal of transaction `index`.
+    std::size_t journalOf(std::size_t index) const;
 
     struct Journal {
         std::uint32_t firstTransaction;

@@ -229,7 +229,7 @@ void TrialBalanceTab::showCard(BalanceOf of, std::uint32_t balanceRow)
     const NumberFormat format = card_.numberFormat();
     cardJob_.run<CardMade>(
         [transact, refs, of, id, format] {
-            LedgerCard card = ledgerCard(transact, of == BalanceOf::Accounts ? CardOf::Account : CardOf::Relation, id);
+            LedgerCard card = ledgerCard(transact, *refs, of == BalanceOf::Accounts ? CardOf::Account : CardOf::Relation, id);
             auto table = cardTable(card, transact, *refs, format);
             return CardMade{std::move(card), std::move(table)};
         },

@@ -1,6 +1,8 @@
 // The ledger card's order and running balance, and the transaction each line names, on the file
 // worked out by hand.
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "core/analysis/analysis_tables.h"
@@ -19,7 +21,7 @@ struct ExpectedLine {
 void expectCard(const test::Load& load, CardOf of, const std::string& id, const std::vector<ExpectedLine>& expected)
 {
     const TableSnapshot transact = load.loader.vtTransact.snapshot();
-    const LedgerCard card = ledgerCard(transact, of, id);
+    const LedgerCard card = ledgerCard(transact, *load.loader.transactionRefs, of, id);
     const auto table = cardTable(card, transact, *load.loader.transactionRefs, {});
     const TableSnapshot rows = table->snapshot();
     ASSERT_EQ(card.lines.size(), expected.size());
@@ -76,6 +78,33 @@ TEST(LedgerCard, PeriodZeroFirstThenDateThenFileOrderWithTheRunningBalance)
                    {"2025-02-01", "2", "VK", "V2", "2025-02-01", std::nullopt, 3000, -1000},
                });
     expectCard(load, CardOf::Account, "unknown", {});
+}
+
+TEST(LedgerCard, ABigTableReadInTwoHalvesGivesTheOneOrder)
+{
+    // Enough rows for the two halves at once: dates out of file order, some in period 0, lines of
+    // another account in between.
+    AuditTables t;
+    constexpr int kRows = 150001;
+    for (int i = 0; i < kRows; ++i) {
+        t.vtTransact.Insert();
+        t.vtTransactAccID.setAsString(i % 3 ? "1000" : "2000");
+        t.vtTransactPeriodNumber.setAsString(i % 7 == 0 ? "0" : "1");
+        t.vtTransactEffDate.setAsString("2025-" + std::to_string(10 + (i * 7919) % 90));
+        t.vtTransactAmtD.setAsFloat(0.01);
+        t.vtTransact.Post();
+    }
+    const TableSnapshot rows = t.vtTransact.snapshot();
+    const LedgerCard card = ledgerCard(rows, TransactionRefs(), CardOf::Account, "1000");
+    ASSERT_EQ(card.lines.size(), 100000u);
+    const int period = t.vtTransactPeriodNumber.index(), date = t.vtTransactEffDate.index();
+    const auto keyOf = [&](const CardLine& l) {
+        return std::tuple(rows.integer(l.row, period) != 0, rows.text(l.row, date), rows.storedIndex(l.row));
+    };
+    for (std::size_t i = 1; i < card.lines.size(); ++i) {
+        ASSERT_LT(keyOf(card.lines[i - 1]), keyOf(card.lines[i])) << "line " << i;
+        ASSERT_EQ(card.lines[i].balance, static_cast<std::int64_t>(i + 1) * 100);
+    }
 }
 
 }  // namespace

@@ -27,6 +27,17 @@ TEST(TransactionRefs, EveryJournalLineNamesItsTransactionAndTheOpeningBalanceNon
             << "stored row " << stored;
     }
     EXPECT_EQ(refs.transactionCount(), 5u);
+
+    // A walk finds the same, in stored order, backwards (each row behind the last) and in jumps.
+    const auto text = [](const std::optional<TransactionRefs::Transaction>& t) {
+        return t ? std::string(t->jrnID) + " " + std::string(t->nr) + " " + std::string(t->trDt) : "";
+    };
+    for (const std::vector<std::uint32_t>& rows : {std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                                                   std::vector<std::uint32_t>{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+                                                   std::vector<std::uint32_t>{1, 12, 2, 9, 0, 4}}) {
+        TransactionRefs::Walk walk(refs);
+        for (std::uint32_t stored : rows) EXPECT_EQ(text(walk.of(stored)), expected[stored]) << "stored row " << stored;
+    }
 }
 
 TEST(TransactionRefs, ANewLoadStartsAfreshAndTheOldStaysForItsReaders)

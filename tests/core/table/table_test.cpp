@@ -271,6 +271,26 @@ TEST(Table, AdoptsTheRowsOfATableOfTheSameFieldsWithOneNotification)
     EXPECT_EQ(shown.vtLedgers.RecordCount(), 3);
 }
 
+TEST(Table, ArrangesItsStoredRowsInAGivenOrder)
+{
+    AuditTables t;
+    for (const char* id : {"a", "b", "c"}) addLedger(t, id);
+    const TableSnapshot before = t.vtLedgers.snapshot();
+    test::CountingObserver observer(t.vtLedgers);
+    t.vtLedgers.arrange({1, 2, 0});  // b c a
+    EXPECT_EQ(observer.dataChanges, 1);
+    std::string order;
+    for (int r = 0; r < t.vtLedgers.RecordCount(); ++r) order += std::string(t.vtLedgers.text(r, 0));
+    EXPECT_EQ(order, "bca");
+    EXPECT_EQ(t.vtLedgers.snapshot().storedIndex(0), 1u);
+    EXPECT_EQ(before.text(0, 0), "c");  // a snapshot keeps its order
+    // Not every stored row once: refused, the order kept.
+    for (const std::vector<std::uint32_t>& wrong : {std::vector<std::uint32_t>{0, 1}, {0, 0, 1}, {0, 1, 3}}) {
+        EXPECT_THROW(t.vtLedgers.arrange(wrong), EDatabaseError);
+        EXPECT_EQ(t.vtLedgers.text(0, 0), "b");
+    }
+}
+
 TEST(Table, ClearDiscardsAPendingRow)
 {
     AuditTables t;
