@@ -1,7 +1,9 @@
 // What the user feels, offscreen: the real main and data windows driven through Qt events, each
 // action timed from its input event until the window shows its result (the view repainted after
 // the model changed, a popup or a dialog painted), with the longest stall of the event loop in
-// between (the longest gap between the ticks of a 10 ms timer). Then the memory the loads hold.
+// between (the longest gap between the ticks of a 10 ms timer). Then the memory the loads hold,
+// and the trial balance: how long after the window shows it is ready, the ledger card of the
+// busiest account from the double-click, and from a card line to the Transacties grid.
 //
 //   felt_bench FILE
 //
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -267,11 +270,27 @@ int main(int argc, char** argv)
     };
 
     // A load as the user makes it: Zoeken, the question answered Yes, the data window shown.
+    // When the data window of the last load showed, and when its trial balance was ready, with
+    // the longest stall of the event loop in between.
+    std::int64_t windowShownNs = 0, balancesReadyNs = 0;
+    double balancesStall = 0;
+    StallMeter balanceMeter;
+    QObject::connect(data.tsTrialBalance, &kavro::TrialBalanceTab::balancesShown, [&] {
+        balancesReadyNs = nowNs();
+        balancesStall = balanceMeter.longestSeconds();
+    });
     auto load = [&](const QString& label, bool timed) {
         steps.push_back({timed ? label + ": file chosen to the question" : QString(), nullptr,
                          [&] { postClick(main.Button1, main.Button1->rect().center()); }, boxShown});
-        steps.push_back({timed ? label + ": Yes to the data window shown" : QString(), nullptr,
-                         [&] { answer(QMessageBox::Yes); }, gridRepainted});
+        steps.push_back({timed ? label + ": Yes to the data window shown" : QString(),
+                         [&] { windowShownNs = balancesReadyNs = 0; },
+                         [&] { answer(QMessageBox::Yes); },
+                         [&](QWidget* w) {
+                             if (!gridRepainted(w)) return false;
+                             windowShownNs = nowNs();
+                             balanceMeter.reset();
+                             return true;
+                         }});
     };
     auto closeData = [&] { steps.push_back({QString(), nullptr, [&] { data.close(); }, nullptr}); };
 
@@ -288,6 +307,15 @@ int main(int argc, char** argv)
     steps.push_back({QString(), nullptr,
                      [&] {
                          settle();
+                         if (balancesReadyNs)
+                             std::printf("trial balance ready %.2f s after the window showed, longest stall %.2f s\n",
+                                         (balancesReadyNs - windowShownNs) / 1e9, balancesStall);
+                         else
+                             std::printf("trial balance not ready a second after the window showed\n");
+                         const auto& refs = *core.transactionRefs;
+                         const double rows = core.vtTransact.RecordCount();
+                         std::printf("transaction references: %zu transactions, %.1f MB for %.0f rows = %.2f bytes per row\n",
+                                     refs.transactionCount(), refs.memoryBytes() / 1048576.0, rows, refs.memoryBytes() / std::max(1.0, rows));
                          peakFirst = statusKb("VmHWM");
                          rss("peak during load 1", peakFirst);
                          rss("data window open after load 1", statusKb("VmRSS"));
@@ -443,6 +471,46 @@ int main(int argc, char** argv)
     steps.push_back({"Ctrl+C of all rows (refused: the box)", [&] { copied = false; }, [&] { postKey(view, Qt::Key_C, Qt::ControlModifier); },
                      [&](QWidget* w) { return copied || boxShown(w); }});
     steps.push_back({QString(), nullptr, [&] { answer(QMessageBox::Ok); }, nullptr});
+
+    // The trial balance: the busiest account's line double-clicked, its card shown below.
+    kavro::TrialBalanceTab& balance = *data.tsTrialBalance;
+    bool cardShown = false;
+    QObject::connect(&balance, &kavro::TrialBalanceTab::cardShown, [&] { cardShown = true; });
+    auto doubleClick = [](QTableView* on, int line) {
+        const QModelIndex index = on->model()->index(line, 0);
+        on->scrollTo(index);
+        QApplication::processEvents();
+        const QPoint at = on->visualRect(index).center();
+        QWidget* viewport = on->viewport();
+        const QPointF global = viewport->mapToGlobal(QPointF(at));
+        postClick(viewport, at);
+        post(viewport, new QMouseEvent(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        post(viewport, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    int busiestLine = 0;
+    steps.push_back({"ledger card of the busiest account (double-click)",
+                     [&] {
+                         data.PageControl1->setCurrentWidget(&balance);
+                         while (!balance.balancesReady()) QApplication::processEvents(QEventLoop::AllEvents, 50);
+                         // The account with the most lines: the largest debit plus credit count is
+                         // not in the balance, so count the lines once here (not timed).
+                         const kavro::TableSnapshot lines = core.vtTransact.snapshot();
+                         std::map<std::string_view, int> counts;
+                         for (int r = 0; r < lines.rowCount(); ++r) ++counts[lines.text(r, core.vtTransactAccID.index())];
+                         auto busiest = std::max_element(counts.begin(), counts.end(),
+                                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+                         const kavro::DataGrid& accounts = *balance.accountsGrid;
+                         for (int line = 0; line < accounts.model().rowCount(); ++line)
+                             if (accounts.model().index(line, 0).data().toString().toStdString() == busiest->first) busiestLine = line;
+                         std::printf("(busiest account: %s, %d lines)\n", std::string(busiest->first).c_str(), busiest->second);
+                         cardShown = false;
+                         QApplication::processEvents();
+                     },
+                     [&] { doubleClick(balance.accountsGrid->view(), busiestLine); },
+                     [&](QWidget* w) { return cardShown && w == balance.cardGrid->view()->viewport(); }});
+    steps.push_back({"a card line double-clicked to its row in Transacties", nullptr,
+                     [&] { doubleClick(balance.cardGrid->view(), 0); },
+                     [&](QWidget* w) { return gridRepainted(w) && data.PageControl1->currentWidget() == data.TabSheet1; }});
     closeData();
 
     // Stop half a second into the parse, clicked from another thread so that the click is queued

@@ -10,12 +10,30 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <map>
 
 #include "ui/app/main_window.h"
 #include "ui/grid/filter_builder.h"
 #include "ui/grid/filter_header.h"
 #include "ui/grid/grid_export.h"
 #include "locale/locale_format.h"
+
+// The row in the trial balance of the account with the most lines.
+std::uint32_t busiestAccountRow(kavro::TfmDataview& data)
+{
+    const kavro::TableSnapshot lines = data.core().vtTransact.snapshot();
+    const int accID = data.core().vtTransactAccID.index();
+    std::map<std::string_view, int> counts;
+    for (int r = 0; r < lines.rowCount(); ++r) ++counts[lines.text(r, accID)];
+    std::string_view busiest;
+    int most = -1;
+    for (const auto& [id, n] : counts)
+        if (n > most) most = n, busiest = id;
+    const kavro::TableSnapshot& accounts = data.tsTrialBalance->accountsGrid->model().rows();
+    for (int r = 0; r < accounts.rowCount(); ++r)
+        if (accounts.text(r, 0) == busiest) return static_cast<std::uint32_t>(r);
+    return 0;
+}
 
 int main(int argc, char** argv)
 {
@@ -41,6 +59,22 @@ int main(int argc, char** argv)
             QApplication::processEvents();
             data.grab().save(out.filePath(QString("data-window-tab%1.png").arg(tab + 1)));
         }
+        // The trial balance once computed, with its period columns, and the card of the account
+        // with the most lines.
+        auto* balance = data.tsTrialBalance;
+        data.PageControl1->setCurrentWidget(balance);
+        while (!balance->balancesReady()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents();
+        data.grab().save(out.filePath("proefbalans.png"));
+        balance->perPeriod->setChecked(true);
+        QApplication::processEvents();
+        data.grab().save(out.filePath("proefbalans-per-periode.png"));
+        balance->perPeriod->setChecked(false);
+        balance->showCard(kavro::BalanceOf::Accounts, busiestAccountRow(data));
+        while (balance->cardBusy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        balance->cardGrid->model().waitForIdle();
+        QApplication::processEvents();
+        data.grab().save(out.filePath("proefbalans-grootboekkaart.png"));
         // The transactions again, scrolled to the amounts and their sums in the footer.
         data.PageControl1->setCurrentWidget(data.TabSheet1);
         auto* grid = data.cxGrid3DBTableView1;

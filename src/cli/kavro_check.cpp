@@ -6,6 +6,10 @@
 //   kavro-check [--progress] --table debcred|ledgers|transact [--output OUT.xlsx|OUT.csv] FILE
 //                                                  with --output, the whole table in table order
 //                                                  written to OUT (Excel or CSV by its extension)
+//   kavro-check [--progress] --table trialbalance|relationbalance [--output ...] FILE
+//                                                  the balance per account or per relation
+//   kavro-check [--progress] --ledger-card ACCID [--output ...] FILE
+//                                                  the ledger card of one account
 //   kavro-check [--progress] --checks [--json] FILE
 //                                                  the checks as the "Controle" memo shows them, or
 //                                                  as one JSON object; exit 3 when any has a finding
@@ -24,9 +28,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
+#include "cli/analysis_csv.h"
 #include "cli/checks_json.h"
 #include "cli/csv.h"
 #include "locale/locale_format.h"
@@ -46,6 +52,8 @@ int usage()
                  "usage: kavro-check [--progress] FILE\n"
                  "       kavro-check --confirm FILE\n"
                  "       kavro-check [--progress] --table debcred|ledgers|transact [--output FILE.xlsx|FILE.csv] FILE\n"
+                 "       kavro-check [--progress] --table trialbalance|relationbalance [--output FILE.xlsx|FILE.csv] FILE\n"
+                 "       kavro-check [--progress] --ledger-card ACCID [--output FILE.xlsx|FILE.csv] FILE\n"
                  "       kavro-check [--progress] --checks [--json] FILE\n"
                  "       kavro-check --version\n");
     return 2;
@@ -156,16 +164,40 @@ private:
     int saved_ = -1;
 };
 
-// The whole table in table order, every field captioned with its name, no totals row.
-void writeTable(const Table& table, const std::string& output)
+// The first `columns` fields of a table (all when nullopt) in table order, captioned with their
+// names, no totals row.
+void writeTable(const Table& table, const std::string& output, std::optional<std::size_t> columns = std::nullopt)
 {
     const StderrSilenced quiet;
     ExportView view{table.snapshot(), std::nullopt, {}, {}};
     view.columns = allColumns(view.rows);
+    if (columns) view.columns.resize(*columns);
     if (outputKindOf(output) == OutputKind::Xlsx)
         writeXlsx(view, output);
     else
         writeCsv(view, output, table.numberFormat());
+}
+
+// The trial balance or relation balance, or a ledger card, on stdout or into `output`.
+std::string analysisOutput(const AuditLoader& loader, const std::string& table, const std::optional<std::string>& card,
+                           const std::string& output)
+{
+    const TableSnapshot transact = loader.vtTransact.snapshot();
+    const NumberFormat& format = loader.vtTransact.numberFormat();
+    if (card) {
+        const LedgerCard lines = ledgerCard(transact, *loader.transactionRefs, CardOf::Account, *card);
+        if (output.empty()) return cardAsCsv(lines, transact, *loader.transactionRefs, format);
+        writeTable(*cardTable(lines, transact, *loader.transactionRefs, format), output);
+        return {};
+    }
+    const BalanceOf of = table == "trialbalance" ? BalanceOf::Accounts : BalanceOf::Relations;
+    const Balances balances = of == BalanceOf::Accounts ? trialBalance(transact, loader.vtLedgers.snapshot())
+                                                        : relationBalance(transact, loader.vtDebCred.snapshot());
+    if (output.empty()) return balancesAsCsv(balances, of, format);
+    // The columns the command line prints: without the list mark.
+    constexpr std::size_t kPrinted = 8;
+    writeTable(*balanceTable(balances, of, format), output, kPrinted);
+    return {};
 }
 
 }  // namespace
@@ -182,6 +214,7 @@ int main(int argc, char** argv)
     }
     bool confirmOnly = false, progress = false, checks = false, json = false;
     std::string table, file, output;
+    std::optional<std::string> card;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--confirm") confirmOnly = true;
@@ -190,12 +223,14 @@ int main(int argc, char** argv)
         else if (arg == "--json") json = true;
         else if (arg == "--table" && i + 1 < argc) table = argv[++i];
         else if (arg == "--output" && i + 1 < argc) output = argv[++i];
+        else if (arg == "--ledger-card" && i + 1 < argc && !card) card = argv[++i];
         else if (!arg.starts_with("--") && file.empty()) file = arg;
         else return usage();
     }
-    if (file.empty() || confirmOnly + !table.empty() + checks > 1 || (json && !checks)) return usage();
-    if (!table.empty() && table != "debcred" && table != "ledgers" && table != "transact") return usage();
-    if (!output.empty() && table.empty()) return usage();
+    if (file.empty() || confirmOnly + !table.empty() + checks + card.has_value() > 1 || (json && !checks)) return usage();
+    const bool analysis = card || table == "trialbalance" || table == "relationbalance";
+    if (!table.empty() && !analysis && table != "debcred" && table != "ledgers" && table != "transact") return usage();
+    if (!output.empty() && table.empty() && !card) return usage();
     if (!output.empty() && outputKindOf(output) == OutputKind::None) {
         printError("Cannot write \"" + output + "\": the name must end in .xlsx or .csv");
         return 1;
@@ -220,6 +255,8 @@ int main(int argc, char** argv)
             findings = std::any_of(results.begin(), results.end(),
                                    [](const CheckResult& r) { return r.status == CheckStatus::Finding; });
             out = json ? checksAsJson(results).toStdString() : lines(checkLines(results, loader.vtTransact.numberFormat()));
+        } else if (analysis) {
+            out = analysisOutput(loader, table, card, output);
         } else if (table.empty()) {
             out = lines(loader.Mdata);
         } else {

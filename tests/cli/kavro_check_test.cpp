@@ -245,8 +245,9 @@ TEST(KavroCheck, ShowsControlCharactersOfTheQuotedLineEscaped)
 TEST(KavroCheck, RefusesWrongUsage)
 {
     for (const char* args : {"", "--table", "--table bank FILE", "--confirm --table ledgers FILE", "--bogus FILE", "A B",
-                             "--json FILE", "--checks --table ledgers FILE", "--checks --confirm FILE",
-                             "--version FILE", "--table ledgers --version FILE"}) {
+                             "--json FILE", "--checks --table ledgers FILE", "--checks --confirm FILE", "--ledger-card",
+                             "--ledger-card 1000 --table trialbalance FILE", "--ledger-card 1000 --checks FILE",
+                             "--ledger-card 1000 --ledger-card 8000 FILE", "--version FILE", "--table ledgers --version FILE"}) {
         SCOPED_TRACE(args);
         const CheckRun r = run("", args);
         EXPECT_EQ(r.exitCode, 2);
@@ -360,3 +361,73 @@ TEST(KavroCheck, AFailedLoadOrWriteOrABadTargetLeavesNoFileAndExits1)
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kExample = KAVRO_SOURCE_DIR "/examples/cafe-van-der-linden-2025.xaf";
+
+std::string golden(const std::string& name)
+{
+    return kavro::test::fileContent(KAVRO_SOURCE_DIR "/tests/cli/golden/" + name);
+}
+
+}  // namespace
+
+// The golden files were checked against a trial balance and ledger card worked out from the XML
+// independently of Kavro (exact decimal sums).
+TEST(KavroCheck, PrintsTheTrialBalanceTheRelationBalanceAndALedgerCardOfTheExample)
+{
+    for (const auto& [arguments, file] : {std::pair{"--table trialbalance", "cafe-trialbalance.csv"},
+                                          {"--table relationbalance", "cafe-relationbalance.csv"},
+                                          {"--ledger-card 1300", "cafe-ledger-card-1300.csv"}}) {
+        SCOPED_TRACE(arguments);
+        const CheckRun r = run("", std::string(arguments) + " " + kExample);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, golden(file));
+        EXPECT_EQ(r.err, "");
+    }
+    // With a decimal comma the amounts hold one and are quoted, as in the other tables.
+    const CheckRun dutch = run("LANG=nl_NL.UTF-8", "--table trialbalance " + kExample);
+    EXPECT_NE(dutch.out.find("\n0100,Bedrijfspanden,B,\"124117,10\",\"0,00\",\"0,00\",\"0,00\",\"124117,10\"\n"), std::string::npos);
+    // An account nobody booked on: the header only.
+    const CheckRun unknown = run("", "--ledger-card 4711 " + kExample);
+    EXPECT_EQ(unknown.exitCode, 0);
+    EXPECT_EQ(unknown.out, "EffDate,PeriodNumber,jrnID,nr,trDt,Desc,LineDesc,Debit,Credit,Balance\n");
+}
+
+TEST(KavroCheck, WritesTheTrialBalanceAndALedgerCardToAnExcelOrCsvFile)
+{
+    for (const auto& [arguments, file] : {std::pair{"--table trialbalance", "cafe-trialbalance.csv"},
+                                          {"--ledger-card 1300", "cafe-ledger-card-1300.csv"}}) {
+        SCOPED_TRACE(arguments);
+        const kavro::test::Rows printed = kavro::test::parseCsv(golden(file), ',', "\n");
+        const TempFile csv("", ".csv"), xlsx("", ".xlsx");
+        const CheckRun toCsv = run("LANG=C", std::string(arguments) + " --output " + csv.path() + " " + kExample);
+        EXPECT_EQ(toCsv.exitCode, 0) << toCsv.err;
+        EXPECT_EQ(toCsv.out, "");
+        const kavro::test::Rows written = kavro::test::parseCsv(kavro::test::fileContent(csv.path()).substr(3), ',');
+        const CheckRun toXlsx = run("LANG=C", std::string(arguments) + " --output " + xlsx.path() + " " + kExample);
+        EXPECT_EQ(toXlsx.exitCode, 0) << toXlsx.err;
+        const kavro::test::Workbook book = kavro::test::readXlsx(xlsx.path());
+        ASSERT_EQ(book.sheets.size(), 1u);
+        // The same cells as printed; amounts as numbers (the CSV file writes them as numbers are
+        // written there, the workbook as number cells).
+        for (const kavro::test::Rows* rows : {&written, &book.sheets[0]}) {
+            ASSERT_EQ(rows->size(), printed.size());
+            for (std::size_t r = 0; r < printed.size(); ++r) {
+                ASSERT_EQ((*rows)[r].size(), printed[r].size()) << "row " << r;
+                for (std::size_t c = 0; c < printed[r].size(); ++c) {
+                    const std::string& name = printed[0][c];
+                    const bool amount = r > 0 && !printed[r][c].empty() &&
+                                        (name.find("Debit") != std::string::npos || name.find("Credit") != std::string::npos ||
+                                         name == "Balance" || name == "PeriodNumber");
+                    std::string cell = (*rows)[r][c];
+                    if (rows == &book.sheets[0] && amount) cell = cell.substr(1);  // the reader marks a number cell
+                    SCOPED_TRACE(name + " of row " + std::to_string(r));
+                    if (amount) EXPECT_DOUBLE_EQ(std::stod(cell), std::stod(printed[r][c]));
+                    else EXPECT_EQ(cell, printed[r][c]);
+                }
+            }
+        }
+    }
+}

@@ -13,12 +13,13 @@ declare -A allowed=(
     [core/checks]="core/table core/common"
     [core/export]="core/table core/common"
     [core/loader]="core/checks core/document core/table core/common"
+    [core/analysis]="core/table core/common"
     [locale]="core/table core/common"
     [ui/jobs]="core/common"
     [ui/grid]="ui/jobs core/export core/rows core/table core/common"
-    [ui/window]="ui/grid ui/jobs core/export core/loader core/checks core/rows core/document core/table core/common"
-    [ui/app]="ui/window ui/grid ui/jobs locale core/export core/loader core/checks core/rows core/document core/table core/common"
-    [cli]="locale core/export core/loader core/checks core/document core/table core/common"
+    [ui/window]="ui/grid ui/jobs core/analysis core/export core/loader core/checks core/rows core/document core/table core/common"
+    [ui/app]="ui/window ui/grid ui/jobs locale core/analysis core/export core/loader core/checks core/rows core/document core/table core/common"
+    [cli]="locale core/analysis core/export core/loader core/checks core/document core/table core/common"
 )
 
 status=0

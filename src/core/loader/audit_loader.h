@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/checks/audit_checks.h"
 #include "core/table/audit_tables.h"
+#include "core/table/transaction_refs.h"
 #include "core/document/auditfile.h"
 #include "core/loader/load_user.h"
 
@@ -38,6 +40,9 @@ public:
 
     // The overview lines: the fixed data, then the period totals.
     std::vector<std::string> Mdata;
+    // The transaction of each journal line of vtTransact (journal, number, date), by the row's
+    // stored index. Each load starts a new one, so a reader of the last keeps it unchanged.
+    std::shared_ptr<const TransactionRefs> transactionRefs = std::make_shared<TransactionRefs>();
     // The audit checks of the last completed load, in their fixed order; empty after a load that
     // was declined, stopped or failed.
     std::vector<CheckResult> checkResults;
@@ -71,6 +76,8 @@ private:
     void feedFiscalYearAndPeriods(const IXMLAuditfile& root);
 
     LoadUser& user_;
+    // transactionRefs, while the load fills it.
+    TransactionRefs* fillingRefs_ = nullptr;
     // Fed by the stages during a load; null outside one.
     AuditChecks* checks_ = nullptr;
 };

@@ -126,6 +126,7 @@ void AuditLoader::loadJournals(IXMLAuditfile& root)
             }
             if (item.kind == JournalItem::kJournal) {
                 checks_->onJournal(item.jrnID);
+                fillingRefs_->beginJournal(item.jrnID.value_or(std::string_view()));
                 continue;
             }
             if (item.kind == JournalItem::kTransaction) {
@@ -134,6 +135,10 @@ void AuditLoader::loadJournals(IXMLAuditfile& root)
                 item.transaction.readChildTexts(kTransactionTags, tr);
                 checks_->onTransaction(tr.tryAt(kTrNr), tr.tryAt(kTrDt), tr.tryAt(kTrPeriodNumber),
                                        static_cast<std::uint32_t>(vtTransact.RecordCount()), static_cast<std::uint32_t>(item.lineCount));
+                if (item.lineCount > 0)
+                    fillingRefs_->beginTransaction(static_cast<std::uint32_t>(vtTransact.RecordCount()),
+                                                   tr.tryAt(kTrNr).value_or(std::string_view()),
+                                                   tr.tryAt(kTrDt).value_or(std::string_view()));
                 continue;
             }
             if (item.namesJournal) StypeLoad = "Journaal " + std::string(item.journalDesc);
@@ -165,6 +170,7 @@ void AuditLoader::loadJournals(IXMLAuditfile& root)
         }
         if (batch->failure) std::rethrow_exception(batch->failure);
     }
+    fillingRefs_->finish();
 }
 
 }  // namespace kavro

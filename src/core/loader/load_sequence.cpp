@@ -125,6 +125,9 @@ void AuditLoader::load(IXMLAuditfile&& document)
             vtLedgers.Clear();
             vtDebCred.Clear();
             vtTransact.Clear();
+            auto refs = std::make_shared<TransactionRefs>();
+            fillingRefs_ = refs.get();
+            transactionRefs = std::move(refs);
             loadLedgerAccounts(root);
             loadCustomersAndSuppliers(root);
             loadOpeningBalance(root);

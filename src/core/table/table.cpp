@@ -68,6 +68,42 @@ void Table::Clear()
     notifyDataChanged();
 }
 
+void Table::adoptRows(Table& other)
+{
+    if (other.fields().size() != fields().size()) throw EDatabaseError("The rows are of another table");
+    for (std::size_t f = 0; f < fields().size(); ++f)
+        if (other.fields()[f].name != fields()[f].name || other.fields()[f].kind != fields()[f].kind)
+            throw EDatabaseError("The rows are of another table");
+    other.Post();
+    inserting_ = false;
+    rows_ = other.rows_;
+    other.Clear();
+    std::fill(recentTexts_.begin(), recentTexts_.end(), RecentText{});
+    cursor_ = RecordCount() == 0 ? -1 : 0;
+    eof_ = RecordCount() == 0;
+    notifyDataChanged();
+}
+
+void Table::arrange(const std::vector<std::uint32_t>& storedAt)
+{
+    if (inserting_) Post();
+    const std::uint32_t n = rows_->stored;
+    if (storedAt.size() != n) throw EDatabaseError("An order of other rows");
+    std::vector<bool> seen(n, false);
+    for (const std::uint32_t s : storedAt) {
+        if (s >= n || seen[s]) throw EDatabaseError("An order of other rows");
+        seen[s] = true;
+    }
+    if (rows_.use_count() > 1) rows_ = std::shared_ptr<TableRows>(rows_->clone(layout_->stride));
+    TableRows& own = *rows_;
+    own.order.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) own.order[n - 1 - i] = storedAt[i];
+    own.inLoadOrder = false;
+    cursor_ = n == 0 ? -1 : 0;
+    eof_ = n == 0;
+    notifyDataChanged();
+}
+
 void Table::DisableControls()
 {
     if (disableCount_++ == 0) stateWhenDisabled_ = inserting_;

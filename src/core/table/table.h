@@ -64,6 +64,13 @@ public:
 
     // ---- dataset operations
     void Clear();
+    // Takes over the rows of a table with the same fields (one filled on another thread, say), as
+    // a Clear and a refill would, with one notification of the change. `other` is left empty.
+    void adoptRows(Table& other);
+    // Shows the stored rows in another order: `storedAt[i]` is the stored row (0 = the first
+    // stored) at table position i; every stored row once. A table filled in the order its source
+    // is read fastest, then arranged. The cursor goes to the first row.
+    void arrange(const std::vector<std::uint32_t>& storedAt);
     void DisableControls();
     void EnableControls();
     void Insert();

@@ -82,8 +82,13 @@ struct TableRows {
     // The record at table position `position` (0 = first) of the first `count` rows stored.
     const std::byte* recordAt(int position, std::uint32_t count, std::size_t stride) const
     {
+        return record(storedIndex(position, count), stride);
+    }
+    // Which row stored (0 = the first) is at table position `position` of the first `count`.
+    std::uint32_t storedIndex(int position, std::uint32_t count) const
+    {
         const auto p = static_cast<std::uint32_t>(position);
-        return record(inLoadOrder ? count - 1 - p : order[count - 1 - p], stride);
+        return inLoadOrder ? count - 1 - p : order[count - 1 - p];
     }
     std::unique_ptr<TableRows> clone(std::size_t stride) const;
 };
@@ -106,6 +111,9 @@ public:
     // Text as stored, an integer in decimal, a double in general notation with the locale's
     // separator; no value reads empty.
     std::string asString(int row, int field) const;
+    // The row's place in the order the rows were stored (0 = the first stored): in a loaded table,
+    // its place in the file.
+    std::uint32_t storedIndex(int row) const { return rows_->storedIndex(row, count_); }
 
 private:
     const std::byte* record(int row) const { return rows_->recordAt(row, count_, layout_->stride); }

@@ -21,9 +21,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QItemSelection>
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <functional>
+#include <numeric>
 
 namespace kavro {
 namespace {
@@ -86,6 +89,7 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
         connect(view_->cornerButton(), &QAbstractButton::clicked, this, &DataGrid::showColumnChooser);
     }
     connect(view_, &GridTableView::copyRequested, this, [this] { copySelection(); });
+    connect(view_, &GridTableView::activateRequested, this, &DataGrid::activateCurrentRow);
     connect(view_, &GridTableView::groupChangeRequested, this, [this](int row, GridTableView::GroupChange change) {
         if (change == GridTableView::GroupChange::Toggle)
             toggleGroup(row);
@@ -135,7 +139,10 @@ DataGrid::DataGrid(TableGridModel& model, Options options, QWidget* parent) : QW
     view_->viewport()->setAcceptDrops(true);
     view_->viewport()->installEventFilter(this);
     connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.data(TableGridModel::kIsGroupRole).toBool()) toggleGroup(index.row());
+        if (index.data(TableGridModel::kIsGroupRole).toBool())
+            toggleGroup(index.row());
+        else
+            activateCurrentRow();
     });
 
     // A running bar while the rows are reordered in the background; the busy cursor over the grid.
@@ -420,7 +427,7 @@ void DataGrid::openFilterDropDown(int column, const QPoint& at)
 
 void DataGrid::openCustomFilter(int column)
 {
-    const QString field = QString::fromStdString(model_.rows().fields()[static_cast<std::size_t>(column)].name);
+    const QString field = model_.headerData(column, Qt::Horizontal).toString();
     if (auto filter = askCustomFilter(this, field)) model_.setFilter(column, std::move(*filter));
 }
 
@@ -444,7 +451,7 @@ FilterNode DataGrid::currentFilter() const
 QStringList DataGrid::columnCaptions() const
 {
     QStringList captions;
-    for (const FieldDef& f : model_.rows().fields()) captions << QString::fromStdString(f.name);
+    for (int column = 0; column < model_.columnCount(); ++column) captions << model_.headerData(column, Qt::Horizontal).toString();
     return captions;
 }
 
@@ -531,6 +538,68 @@ protected:
 };
 
 }  // namespace
+
+void DataGrid::selectTableRows(int first, int count)
+{
+    if (model_.busy()) return afterChange([=, this] { selectTableRows(first, count); });
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(count));
+    std::iota(rows.begin(), rows.end(), static_cast<std::uint32_t>(first));
+    GridChoices showing = model_.grid().choicesShowing(rows);
+    if (showing == model_.requested()) return selectShownRows(first, count);
+    // Waits for the grid's own handling of the new rows (it puts back its current row) to end.
+    afterChange([=, this] { selectShownRows(first, count); });
+    model_.setChoices(std::move(showing));
+}
+
+void DataGrid::afterChange(std::function<void()> then)
+{
+    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
+    const auto once = [connections, then = std::move(then)] {
+        const std::function<void()> run = then;  // the connections own this lambda
+        for (const QMetaObject::Connection& c : *connections) disconnect(c);
+        run();
+    };
+    connections->push_back(connect(&model_, &TableGridModel::reloaded, this, once));
+    connections->push_back(connect(&model_, &TableGridModel::failed, this, [once](const QString&) { once(); }));
+}
+
+void DataGrid::selectShownRows(int first, int count)
+{
+    const GridRows& grid = model_.grid();
+    QItemSelection selection;
+    int current = -1;
+    for (int row = first; row < first + count; ++row) {
+        const int line = grid.displayRowOf(static_cast<std::uint32_t>(row));
+        if (line < 0 || grid.display(line).isGroup || grid.display(line).index != static_cast<std::uint32_t>(row)) continue;
+        selection.select(model_.index(line, 0), model_.index(line, model_.columnCount() - 1));
+        current = current < 0 ? line : std::min(current, line);
+    }
+    if (current < 0) return;  // another change came in between and hides them again
+    const QModelIndex at = model_.index(current, std::max(0, view_->currentIndex().column()));
+    view_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    view_->scrollTo(at, QAbstractItemView::PositionAtCenter);
+    view_->setFocus();
+}
+
+std::optional<std::uint32_t> DataGrid::currentTableRow() const
+{
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || model_.busy() || current.row() >= model_.grid().displayCount()) return std::nullopt;
+    const DisplayRow row = model_.grid().display(current.row());
+    if (row.isGroup) return std::nullopt;
+    return row.index;
+}
+
+void DataGrid::activateCurrentRow()
+{
+    if (const auto row = currentTableRow()) emit rowActivated(*row);
+}
+
+void DataGrid::addRowAction(QAction* action)
+{
+    rowActions_.push_back(action);
+}
 
 void DataGrid::showColumnChooser()
 {

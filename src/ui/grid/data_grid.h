@@ -6,14 +6,18 @@
 // captions), a context menu to copy and to export the view (see grid_export.h), and optionally a row
 // indicator whose corner button shows and hides columns, and rows sized by dragging. While the
 // model reorders a large table in the background, a busy bar runs above the rows and the window
-// goes on answering; the current row stays where it was across sorts, filters and grouping.
+// goes on answering; the current row stays where it was across sorts, filters and grouping. A data
+// row can be activated (double-click, Enter) and given actions of its own in the context menu.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
 #include <deque>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "ui/grid/busy_cursor.h"
 #include "ui/grid/grid_table_view.h"
@@ -69,9 +73,28 @@ public:
     // The column chooser's list: every column with whether it is shown.
     void showColumnChooser();
 
+    // Selects the rows at table positions [first, first + count) and scrolls them into view: first
+    // lifting only the filters that leave them out and opening the groups that hold them, once any
+    // change the grid is computing has shown.
+    void selectTableRows(int first, int count);
+
+    // The table row of the current line; nullopt on a group row, without one, or while busy.
+    std::optional<std::uint32_t> currentTableRow() const;
+    // A data row is activated by a double-click or Enter: rowActivated tells its table row.
+    void activateCurrentRow();
+    // Actions for the current data row, first in the cells' context menu.
+    void addRowAction(QAction* action);
+    const std::vector<QAction*>& rowActions() const { return rowActions_; }
+
     static constexpr int kLastUsed = 5;
 
+signals:
+    void rowActivated(std::uint32_t tableRow);
+
 private:
+    void selectShownRows(int first, int count);
+    // Runs `then` once the grid shows the change it is computing (or has given it up).
+    void afterChange(std::function<void()> then);
     void headerClicked(int column);
     void regroup(std::vector<int> levels);
     // Shows the choices asked: grouped columns out of the header row, the group panel, the filter
@@ -118,6 +141,7 @@ private:
     std::map<int, ColumnFilter> switchedOff_;  // filters kept while the bar's check box is off
     std::optional<FilterNode> switchedOffExpression_;
     GridExport* export_;
+    std::vector<QAction*> rowActions_;
 };
 
 }  // namespace kavro

@@ -78,6 +78,10 @@ GridExport::GridExport(DataGrid& grid) : QObject(&grid), grid_(grid)
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
         QMenu menu(view);
+        if (!grid_.rowActions().empty() && grid_.currentTableRow()) {
+            for (QAction* a : grid_.rowActions()) menu.addAction(a);
+            menu.addSeparator();
+        }
         addActions(menu);
         menu.exec(view->viewport()->mapToGlobal(at));
     });
@@ -111,7 +115,10 @@ ExportView GridExport::currentView() const
     const TableGridModel& model = grid_.model();
     ExportView view{model.rows(), model.grid().visibleRows(), {}, {}};
     const std::vector<ExportColumn> all = allColumns(view.rows);
-    for (int column : exportedColumns(grid_)) view.columns.push_back(all[static_cast<std::size_t>(column)]);
+    for (int column : exportedColumns(grid_)) {
+        view.columns.push_back(all[static_cast<std::size_t>(column)]);
+        view.columns.back().caption = model.headerData(column, Qt::Horizontal).toString().toStdString();
+    }
     // The footer's summaries, each under its column if that is exported.
     if (const SummaryFooter* footer = grid_.footer()) {
         for (const ColumnSummary& s : footer->items()) {

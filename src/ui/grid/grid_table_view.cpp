@@ -145,6 +145,10 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    if (current.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        emit activateRequested();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The table view of a DataGrid: it says "<No data to display>" when there are no rows, Ctrl+C
 // asks for a copy of the selected cells, the arrow, +/- and Enter keys ask to open or close a
-// group row, and typing does not jump to a matching row (no incremental search). A group row is
+// group row, Enter on a data row asks to activate it, and typing does not jump to a matching row (no incremental search). A group row is
 // drawn as one band across the view with its caption at the view's left edge, whatever the
 // horizontal scroll and the order of the columns; a click on its ▸/▾ asks to open or close it.
 // The button in the corner above the row indicator is the view's own (Qt's selects all).
@@ -35,6 +35,8 @@ signals:
     void copyRequested();
     // A group row asked to open or close (Open and Close only where it is not so already).
     void groupChangeRequested(int row, GroupChange change);
+    // Enter on a data row.
+    void activateRequested();
 
 protected:
     void updateGeometries() override;

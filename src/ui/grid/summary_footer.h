@@ -31,14 +31,14 @@ public:
 
 public slots:
     void recompute();
+    // Puts each summary under its column again (also after columns were hidden or shown).
+    void place();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void place();
-
     const TableGridModel& model_;
     QHeaderView& header_;
     std::vector<ColumnSummary> items_;

@@ -69,6 +69,8 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= grid.displayCount()) return {};
     const DisplayRow row = grid.display(index.row());
     if (role == kIsGroupRole) return row.isGroup;
+    const bool cents = static_cast<std::size_t>(index.column()) < cents_.size() && cents_[static_cast<std::size_t>(index.column())];
+    if (role == Qt::TextAlignmentRole && cents && !row.isGroup) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && !(row.isGroup && role == Qt::ToolTipRole)) return {};
     if (row.isGroup) {
         // The view draws a group row's caption once, over all its cells (the tooltip serves all).
@@ -77,7 +79,30 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const
         const RowGroup& group = grid.groups()[row.index];
         return QString(group.level * 4, ' ') + (grid.expanded(group) ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + groupText(group);
     }
-    return QString::fromStdString(grid.snapshot().asString(static_cast<int>(row.index), index.column()));
+    const TableSnapshot& rows = grid.snapshot();
+    const int r = static_cast<int>(row.index);
+    if (cents && rows.fields()[static_cast<std::size_t>(index.column())].kind == FieldKind::Float) {
+        if (rows.isNull(r, index.column())) return QString();
+        try {
+            return QString::fromStdString(formatSumToCents(toCurrency(rows.floating(r, index.column())), rows.numberFormat()));
+        } catch (const std::exception&) {
+            return QStringLiteral("#");  // beyond what a sum holds, as the footer shows it
+        }
+    }
+    return QString::fromStdString(rows.asString(r, index.column()));
+}
+
+void TableGridModel::setCaptions(std::vector<QString> captions)
+{
+    captions_ = std::move(captions);
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+}
+
+void TableGridModel::setCentsColumns(std::vector<int> columns)
+{
+    cents_.assign(static_cast<std::size_t>(columnCount()), false);
+    for (int c : columns)
+        if (c >= 0 && c < columnCount()) cents_[static_cast<std::size_t>(c)] = true;
 }
 
 QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -85,6 +110,7 @@ QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
         section >= static_cast<int>(rows().fields().size()))
         return {};
+    if (static_cast<std::size_t>(section) < captions_.size()) return captions_[static_cast<std::size_t>(section)];
     return QString::fromStdString(rows().fields()[static_cast<std::size_t>(section)].name);
 }
 

@@ -44,6 +44,12 @@ public:
     const GridChoices& requested() const { return requested_; }
     const Table& table() const { return table_; }
 
+    // Header captions in place of the field names (an empty list: the names).
+    void setCaptions(std::vector<QString> captions);
+    // Money columns shown to the cent ("0.00", the exact value rounded, halves away from zero) and
+    // right-aligned, in place of the general notation.
+    void setCentsColumns(std::vector<int> columns);
+
     // What a group row shows after its value, in parentheses and this order: sums of money
     // columns and the number of rows.
     void setGroupSummaries(std::vector<ColumnSummary> summaries);
@@ -103,6 +109,8 @@ private:
     GridChoices requested_;
     std::optional<TableSnapshot> newRows_;  // taken from the table, not shown yet
     std::vector<ColumnSummary> groupSummaries_;
+    std::vector<QString> captions_;
+    std::vector<bool> cents_;  // per column
     int backgroundRows_ = kBackgroundRows;
     bool busy_ = false;
     bool reloadedNewRows_ = false;

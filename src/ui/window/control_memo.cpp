@@ -1,6 +1,5 @@
 #include "ui/window/control_memo.h"
 
-#include <QItemSelection>
 #include <memory>
 #include <numeric>
 #include <QMenu>
@@ -75,54 +74,7 @@ void ControlMemo::goToRows(int line)
     const RowSpan rows = result.exampleRows[example];
     const int stored = transactions_.model().rows().rowCount();
     if (rows.first + rows.count > static_cast<std::uint32_t>(stored)) return;  // not the load the memo shows
-    selectTableRows(stored - static_cast<int>(rows.first + rows.count), static_cast<int>(rows.count));
-}
-
-void ControlMemo::selectTableRows(int first, int count)
-{
-    TableGridModel& model = transactions_.model();
-    if (model.busy()) return afterChange([=, this] { selectTableRows(first, count); });
-    std::vector<std::uint32_t> rows(static_cast<std::size_t>(count));
-    std::iota(rows.begin(), rows.end(), static_cast<std::uint32_t>(first));
-    GridChoices showing = model.grid().choicesShowing(rows);
-    if (showing == model.requested()) return selectShownRows(first, count);
-    // Waits for the grid's own handling of the new rows (it puts back its current row) to end.
-    afterChange([=, this] { selectShownRows(first, count); });
-    model.setChoices(std::move(showing));
-}
-
-void ControlMemo::afterChange(std::function<void()> then)
-{
-    TableGridModel& model = transactions_.model();
-    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
-    const auto once = [connections, then = std::move(then)] {
-        const std::function<void()> run = then;  // the connections own this lambda
-        for (const QMetaObject::Connection& c : *connections) disconnect(c);
-        run();
-    };
-    connections->push_back(connect(&model, &TableGridModel::reloaded, this, once));
-    connections->push_back(connect(&model, &TableGridModel::failed, this, [once](const QString&) { once(); }));
-}
-
-void ControlMemo::selectShownRows(int first, int count)
-{
-    const TableGridModel& model = transactions_.model();
-    const GridRows& grid = model.grid();
-    QItemSelection selection;
-    int current = -1;
-    for (int row = first; row < first + count; ++row) {
-        const int line = grid.displayRowOf(static_cast<std::uint32_t>(row));
-        if (line < 0 || grid.display(line).isGroup || grid.display(line).index != static_cast<std::uint32_t>(row)) continue;
-        selection.select(model.index(line, 0), model.index(line, model.columnCount() - 1));
-        current = current < 0 ? line : std::min(current, line);
-    }
-    if (current < 0) return;  // another change came in between and hides them again
-    QTableView& view = *transactions_.view();
-    const QModelIndex at = model.index(current, std::max(0, view.currentIndex().column()));
-    view.selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    view.scrollTo(at, QAbstractItemView::PositionAtCenter);
-    view.setFocus();
+    transactions_.selectTableRows(stored - static_cast<int>(rows.first + rows.count), static_cast<int>(rows.count));
 }
 
 void ControlMemo::openContextMenu(const QPoint& at)

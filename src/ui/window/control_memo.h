@@ -40,13 +40,6 @@ private:
     };
     const Target* targetOf(int line) const;
     void openContextMenu(const QPoint& at);
-    // Selects the transactions grid's rows at table positions [first, first + count) and scrolls
-    // them into view: first lifting the filters that leave them out and opening the groups that
-    // hold them, once any change the grid is computing has shown.
-    void selectTableRows(int first, int count);
-    void selectShownRows(int first, int count);
-    // Runs `then` once the grid shows the change it is computing (or has given it up).
-    void afterChange(std::function<void()> then);
 
     QPlainTextEdit& memo_;
     DataGrid& transactions_;

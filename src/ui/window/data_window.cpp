@@ -43,6 +43,8 @@ TfmDataview::TfmDataview(const NumberFormat& format, QWidget* parent) : QDialog(
     std::tie(TabSheet1, dsTransact, cxGrid3, cxGrid3DBTableView1) =
         addGridTab("TabSheet1", "Transacties", loader_.vtTransact, {.rowIndicator = true, .rowSizing = true}, "cxGrid3");
     tsCheck = addTab("tsCheck", "Overzicht");
+    tsTrialBalance = new TrialBalanceTab(*cxGrid3, [this] { PageControl1->setCurrentWidget(TabSheet1); }, format);
+    PageControl1->addTab(tsTrialBalance, "Proefbalans");
 
     cxGrid2DBTableView1->setColumnWidth(loader_.vtLedgersType.index(), 56);
     // The transactions' group rows and footer show the sums of Amtc and AmtD and the number of
@@ -170,6 +172,8 @@ void TfmDataview::showData()
     const QString folder = fileLoading_.isEmpty() ? QString() : QFileInfo(fileLoading_).absolutePath();
     for (auto [grid, tab] : {std::pair{cxGrid1, tsDebtors}, {cxGrid2, tsLedgers}, {cxGrid3, TabSheet1}})
         grid->exporter()->suggest(PageControl1->tabText(PageControl1->indexOf(tab)) + " - " + company, folder);
+    // In the background: the window shows at once, the balances when they are ready.
+    tsTrialBalance->start(loader_);
     setWindowState(windowState() | Qt::WindowMaximized);
     runModal();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The data window fmDataview: four tabs (relations, ledger accounts, transaction lines, overview)
-// over the tables of a load. It owns the core of the load (tables, Mdata, progress, loadfile) and
+// over the tables of a load, and a fifth, "Proefbalans", with the balances computed from them. It owns the core of the load (tables, Mdata, progress, loadfile) and
 // is its user: it asks the confirmation and shows itself modally, maximised, with the data.
 
 #include <QDialog>
@@ -16,6 +16,7 @@
 #include "ui/grid/table_grid_model.h"
 #include "core/loader/audit_loader.h"
 #include "ui/window/control_memo.h"
+#include "ui/window/trial_balance_tab.h"
 
 namespace kavro {
 
@@ -53,6 +54,8 @@ public:
     QPlainTextEdit* Memo1;
     // What Memo1 shows after a load: the audit checks, with a way from an example to its rows.
     ControlMemo* controlMemo;
+    // The trial balance and the ledger cards, after the overview.
+    TrialBalanceTab* tsTrialBalance;
 
 protected:
     // Esc is for the popup or dialog that is open over the window: it never closes the window.

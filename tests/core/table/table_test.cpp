@@ -23,6 +23,14 @@ std::string schemaOf(const Table& t)
     return s;
 }
 
+// Stores a ledger row with this id, as a load does.
+void addLedger(AuditTables& t, const char* id)
+{
+    t.vtLedgers.Insert();
+    t.vtLedgersid.setAsString(id);
+    t.vtLedgers.Post();
+}
+
 TEST(AuditTables, HaveTheirSchemasInOrder)
 {
     AuditTables t;
@@ -208,11 +216,7 @@ TEST(Table, ASubscriptionAndItsTableMayEndInEitherOrder)
 TEST(Table, ASnapshotKeepsItsRowsWhileTheTableChanges)
 {
     AuditTables t;
-    auto add = [&](const char* id) {
-        t.vtLedgers.Insert();
-        t.vtLedgersid.setAsString(id);
-        t.vtLedgers.Post();
-    };
+    auto add = [&](const char* id) { addLedger(t, id); };
     add("a");
     add("b");
     const TableSnapshot before = t.vtLedgers.snapshot();
@@ -226,6 +230,65 @@ TEST(Table, ASnapshotKeepsItsRowsWhileTheTableChanges)
     EXPECT_EQ(before.text(0, 0), "b");
     EXPECT_EQ(before.text(1, 0), "a");
     EXPECT_EQ(t.vtLedgers.snapshot().rowCount(), 1);
+}
+
+TEST(Table, StoredIndexIsTheOrderOfStoringWhateverThePosition)
+{
+    AuditTables t;
+    auto add = [&](const char* id) { addLedger(t, id); };
+    add("a");
+    add("b");
+    add("c");
+    const TableSnapshot loaded = t.vtLedgers.snapshot();
+    EXPECT_EQ(loaded.storedIndex(0), 2u);  // "c", stored last, is first
+    EXPECT_EQ(loaded.storedIndex(2), 0u);
+    t.vtLedgers.First();
+    t.vtLedgers.Next();
+    add("d");  // between "c" and "b": positions c d b a
+    const TableSnapshot moved = t.vtLedgers.snapshot();
+    std::vector<std::uint32_t> stored;
+    for (int r = 0; r < moved.rowCount(); ++r) stored.push_back(moved.storedIndex(r));
+    EXPECT_EQ(stored, (std::vector<std::uint32_t>{2, 3, 1, 0}));
+}
+
+TEST(Table, AdoptsTheRowsOfATableOfTheSameFieldsWithOneNotification)
+{
+    AuditTables shown, filled;
+    test::CountingObserver observer(shown.vtLedgers);
+    const TableSnapshot before = shown.vtLedgers.snapshot();
+    for (const char* id : {"x", "y"}) addLedger(filled, id);
+    filled.vtLedgers.Insert();
+    filled.vtLedgersid.setAsString("pending");  // posted with the others
+    shown.vtLedgers.adoptRows(filled.vtLedgers);
+    EXPECT_EQ(observer.dataChanges, 1);
+    ASSERT_EQ(shown.vtLedgers.RecordCount(), 3);
+    EXPECT_EQ(shown.vtLedgers.text(0, 0), "pending");
+    EXPECT_EQ(shown.vtLedgers.text(2, 0), "x");
+    EXPECT_EQ(filled.vtLedgers.RecordCount(), 0);
+    EXPECT_EQ(before.rowCount(), 0);
+    // Rows of another schema are refused and the table keeps its own.
+    EXPECT_THROW(shown.vtLedgers.adoptRows(filled.vtTransact), EDatabaseError);
+    EXPECT_EQ(shown.vtLedgers.RecordCount(), 3);
+}
+
+TEST(Table, ArrangesItsStoredRowsInAGivenOrder)
+{
+    AuditTables t;
+    for (const char* id : {"a", "b", "c"}) addLedger(t, id);
+    const TableSnapshot before = t.vtLedgers.snapshot();
+    test::CountingObserver observer(t.vtLedgers);
+    t.vtLedgers.arrange({1, 2, 0});  // b c a
+    EXPECT_EQ(observer.dataChanges, 1);
+    std::string order;
+    for (int r = 0; r < t.vtLedgers.RecordCount(); ++r) order += std::string(t.vtLedgers.text(r, 0));
+    EXPECT_EQ(order, "bca");
+    EXPECT_EQ(t.vtLedgers.snapshot().storedIndex(0), 1u);
+    EXPECT_EQ(before.text(0, 0), "c");  // a snapshot keeps its order
+    // Not every stored row once: refused, the order kept.
+    for (const std::vector<std::uint32_t>& wrong : {std::vector<std::uint32_t>{0, 1}, {0, 0, 1}, {0, 1, 3}}) {
+        EXPECT_THROW(t.vtLedgers.arrange(wrong), EDatabaseError);
+        EXPECT_EQ(t.vtLedgers.text(0, 0), "b");
+    }
 }
 
 TEST(Table, ClearDiscardsAPendingRow)
