@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +18,10 @@
 namespace kavro {
 namespace {
 
-constexpr std::size_t kTempSuffix = 6;  // mkstemp's XXXXXX
+// A temporary file is named ".NAME" + kTempMark + six characters of mkstemp's: the mark makes it
+// ours, so that the clearing of stale ones never touches a file of the user's or of another tool.
+constexpr std::string_view kTempMark = ".kavro-";
+constexpr std::size_t kTempSuffix = 6;
 
 std::string folderOf(const std::string& path)
 {
@@ -71,7 +75,7 @@ void removeStaleTempFiles(const std::string& folder, const std::string& name)
 {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
-    const std::string prefix = "." + name + ".";
+    const std::string prefix = "." + name + std::string(kTempMark);
     while (const dirent* entry = ::readdir(dir)) {
         if (!isTempName(entry->d_name, prefix)) continue;
         const std::string path = folder + entry->d_name;
@@ -97,21 +101,22 @@ TargetFile::TargetFile(std::string target) : target_(std::move(target)), replace
     if (name.empty()) fail("Is a directory");
     removeStaleTempFiles(folder_, name);
 
-    // Hidden, beside the file it replaces, so the rename stays within one file system.
-    std::string pattern = folder_ + "." + name + "." + std::string(kTempSuffix, 'X');
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) failWithErrno();
-    temp_ = pattern;
-    ::flock(fd_, LOCK_EX | LOCK_NB);  // ours while it exists: see removeStaleTempFiles
-
-    // mkstemp makes the file private; it gets the mode of the file it replaces, or else that of
-    // any new file.
-    struct stat old {};
-    if (::stat(replaced_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
-        ::fchmod(fd_, old.st_mode & 07777);
-    } else {
-        ::fchmod(fd_, 0666 & ~currentUmask());
+    // Hidden, beside the file it replaces, so the rename stays within one file system. Locked as
+    // ours at once; a clearing by another export may still take it between the two steps, so the
+    // name must still be this file once it is locked, or it is made again.
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        std::string pattern = folder_ + "." + name + std::string(kTempMark) + std::string(kTempSuffix, 'X');
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) failWithErrno();
+        struct stat opened {}, named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::stat(pattern.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            fd_ = fd;
+            temp_ = pattern;
+        } else {
+            ::close(fd);
+            if (attempt == 10) fail("Cannot create a temporary file");
+        }
     }
 
     const int streamFd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -151,6 +156,16 @@ void TargetFile::commit()
             failWithErrno();
         }
     }
+    // The file stayed private and writable while written (a library may open it again by name);
+    // now it gets the mode of the file it replaces, and its owner where permitted, or else the
+    // mode of any new file.
+    struct stat old {};
+    if (::stat(replaced_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+        ::fchmod(fd_, old.st_mode & 07777);
+    } else {
+        ::fchmod(fd_, 0666 & ~currentUmask());
+    }
     // The data on the disk before the name points at it: a crash or a late write error (a full
     // disk, a network file system) must not leave a damaged file under the target's name.
     if (::fsync(fd_) != 0) failWithErrno();
@@ -163,10 +178,7 @@ void TargetFile::commit()
         const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
         const int error = errno;
         ::close(folder);
-        if (!synced) {
-            errno = error;
-            failWithErrno();
-        }
+        if (!synced) fail(std::string("written, but its folder could not be synced to the disk: ") + std::strerror(error));
     }
 }
 

@@ -2,8 +2,10 @@
 // The file an export writes. Writing goes to a temporary file in the target's folder, made durable
 // (fsync) and renamed over the target at the end: a cancelled or failed export leaves no partial
 // file and never damages an existing one. A symbolic link is written through, to the file it
-// points to; a replaced file's mode (and owner, where permitted) carries over to the new one.
-// Temporary files of this target left behind by an export that was killed are removed first.
+// points to; a replaced file's mode (and owner, where permitted) carries over to the new one when
+// it is complete (a read-only file is replaced as the folder permits). Temporary files of this
+// target left behind by an export that was killed (".NAME.kavro-XXXXXX", ours by that mark and
+// not locked by a running export) are removed first.
 // Every failure throws ExportError with a message naming the target as given.
 
 #include <cstdio>

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "core/common/error_message.h"
 #include "core/common/exception.h"
@@ -37,6 +38,29 @@ void indexLongLists(const IXMLAuditfile& root)
     const auto journals = company.transactions().journal();
     for (int i = 0, n = journals.count(); i < n; ++i) journals.item(i).transaction().count();
 }
+
+// A document that is dropped (freed, its heap given back to the system) wherever it is let go
+// without being taken: a parse given up by a Stop, or a release superseded before it ran, ends on
+// the opener's thread.
+class DroppedUnlessTaken {
+public:
+    explicit DroppedUnlessTaken(IXMLAuditfile document) : document_(std::move(document)) {}
+    DroppedUnlessTaken(DroppedUnlessTaken&& other) noexcept : document_(std::exchange(other.document_, std::nullopt)) {}
+    DroppedUnlessTaken& operator=(DroppedUnlessTaken&&) = delete;
+    ~DroppedUnlessTaken()
+    {
+        if (document_) dropDocument(std::move(*document_));
+    }
+    IXMLAuditfile take()
+    {
+        IXMLAuditfile document = std::move(*document_);
+        document_.reset();
+        return document;
+    }
+
+private:
+    std::optional<IXMLAuditfile> document_;
+};
 
 // The folder of the last file opened, as a URL (it carries the name's bytes, see file_name.h).
 const QString kFolderKey = QStringLiteral("open/folder");
@@ -200,8 +224,8 @@ void TfmMainView::bStopClick()
 IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
 {
     // What comes back, kept beyond this call: a Stop leaves it before the opener is done.
-    auto opened = std::make_shared<std::optional<JobOutcome<IXMLAuditfile>>>();
-    opener_.run<IXMLAuditfile>(
+    auto opened = std::make_shared<std::optional<JobOutcome<DroppedUnlessTaken>>>();
+    opener_.run<DroppedUnlessTaken>(
         [fileName] {
             IXMLAuditfile document = OpenAuditfileDocument(fileName);
             try {
@@ -209,12 +233,12 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
             } catch (...) {
                 // A fault met here is met again by the stage that reads the list, which reports it.
             }
-            return document;
+            return DroppedUnlessTaken(std::move(document));
         },
-        [this, opened](JobOutcome<IXMLAuditfile> outcome) {
+        [this, opened](JobOutcome<DroppedUnlessTaken> outcome) {
             // A parse given up by a Stop says so when it ends, maybe while the next one is waited for.
             if (outcome.end == JobEnd::Superseded) return;
-            *opened = std::move(outcome);
+            opened->emplace(std::move(outcome));
             if (waitingForOpen_) waitingForOpen_->quit();
         });
 
@@ -229,26 +253,30 @@ IXMLAuditfile TfmMainView::openOffTheUiThread(const std::string& fileName)
     QEventLoop loop;
     waitingForOpen_ = &loop;
     // Left when the opener is done (its answer comes through this loop) or Stop is pressed.
-    while (!opened->has_value() && stopTag_ == 0) loop.exec();
+    while (!opened->has_value() && stopTag_ == 0) {
+        // The application quitting ends every event loop, and a loop started after it at once:
+        // taken as a Stop.
+        if (loop.exec() < 0) setStopTag(1);
+    }
     waitingForOpen_ = nullptr;
 
     if (stopTag_ == 1) {
         // The parse may go on; what it makes is dropped on its thread. The load ends now.
         opener_.supersede();
-        if (opened->has_value() && (*opened)->result) releaseOffTheUiThread(std::move(*(*opened)->result));
+        if (opened->has_value() && (*opened)->result) releaseOffTheUiThread((*opened)->result->take());
         throw Exception("Gestopt door gebruiker!");
     }
-    JobOutcome<IXMLAuditfile>& outcome = **opened;
+    JobOutcome<DroppedUnlessTaken>& outcome = **opened;
     if (outcome.end == JobEnd::Failed) std::rethrow_exception(outcome.failure);
-    return std::move(*outcome.result);
+    return outcome.result->take();
 }
 
 void TfmMainView::releaseOffTheUiThread(IXMLAuditfile&& document)
 {
     // Freeing a big file's tree takes a fraction of a second: done on the opener's thread. No
     // opening is waited for at these times, so this job supersedes none that matters.
-    opener_.run<bool>([document = std::make_shared<IXMLAuditfile>(std::move(document))] {
-        dropDocument(std::move(*document));
+    opener_.run<bool>([held = std::make_shared<DroppedUnlessTaken>(std::move(document))]() mutable {
+        held.reset();
         return true;
     }, [](JobOutcome<bool>) {});
 }

@@ -187,57 +187,76 @@ bool GridExport::exportTo(const QString& path, Format format)
 {
     if (exporting_) return false;
     exporting_ = true;
-    const ExportView view = currentView();
-    const std::string target = QFile::encodeName(path).toStdString();
-    std::atomic<std::size_t> written{0};
-    std::atomic<bool> cancel{false};
-    const std::optional<std::size_t> cancelAt = cancelAtRows;
-    const ExportProgress progress = [&](std::size_t done, std::size_t) {
-        written = done;
-        return !cancel && !(cancelAt && done >= *cancelAt);
+    // Shared by the job and this wait, which may end first (the application quitting ends every
+    // event loop): neither holds the other's stack.
+    struct Run {
+        ExportView view;
+        std::string target;
+        std::optional<std::size_t> cancelAt;
+        std::atomic<std::size_t> written{0};
+        std::atomic<bool> cancel{false};
+        // Set by the job: read once it has come back, or has been waited for.
+        ExportResult result = ExportResult::Cancelled;
+        QString failure;  // the message of a failure
+        bool finished = false;  // the job's answer has come back
+        QEventLoop* waiting = nullptr;
     };
-    // The outcome: the result, or the message of a failure.
-    ExportResult result = ExportResult::Cancelled;
-    QString failure;
-    bool finished = false;
-    QEventLoop loop;
+    auto run = std::make_shared<Run>();
+    run->view = currentView();
+    run->target = QFile::encodeName(path).toStdString();
+    run->cancelAt = cancelAtRows;
     // The dialog shows itself once the export has run half a second; the window keeps answering.
-    QProgressDialog dialog(QStringLiteral("Exporting %1 rows to %2...").arg(view.rowCount()).arg(QFileInfo(path).fileName()),
+    QProgressDialog dialog(QStringLiteral("Exporting %1 rows to %2...").arg(run->view.rowCount()).arg(QFileInfo(path).fileName()),
                            QStringLiteral("Cancel"), 0, 1000, &grid_);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(500);
     dialog.setAutoReset(false);
     dialog.setAutoClose(false);
-    connect(&dialog, &QProgressDialog::canceled, [&] { cancel = true; });
+    connect(&dialog, &QProgressDialog::canceled, [run] { run->cancel = true; });
     QTimer tick;
-    connect(&tick, &QTimer::timeout, [&] {
-        const std::size_t total = std::max<std::size_t>(view.rowCount(), 1);
+    connect(&tick, &QTimer::timeout, [&dialog, run] {
+        const std::size_t total = std::max<std::size_t>(run->view.rowCount(), 1);
         // The rows are nine tenths of the work; closing the file (compressing it, for Excel) the rest.
-        dialog.setValue(static_cast<int>(900 * std::min<std::size_t>(written, total) / total));
+        dialog.setValue(static_cast<int>(900 * std::min<std::size_t>(run->written, total) / total));
     });
     tick.start(50);
     dialog.setValue(0);
-    // The job reads the locals above: this call waits for it to come back.
-    exportJob_.run<ExportResult>(
-        [&] {
-            const NumberFormat& numbers = view.rows.numberFormat();
-            return format == Format::Excel ? writeXlsx(view, target, XlsxOptions{}, progress) : writeCsv(view, target, numbers, progress);
+    exportJob_.run<bool>(
+        [run, format, path] {
+            const ExportProgress progress = [&run](std::size_t done, std::size_t) {
+                run->written = done;
+                return !run->cancel && !(run->cancelAt && done >= *run->cancelAt);
+            };
+            try {
+                run->result = format == Format::Excel ? writeXlsx(run->view, run->target, XlsxOptions{}, progress)
+                                                      : writeCsv(run->view, run->target, run->view.rows.numberFormat(), progress);
+            } catch (...) {
+                run->failure = exportFailureText(std::current_exception(), path);
+            }
+            return true;
         },
-        [&](JobOutcome<ExportResult> outcome) {
-            if (outcome.end == JobEnd::Finished) result = *outcome.result;
-            if (outcome.end == JobEnd::Failed) failure = exportFailureText(outcome.failure, path);
-            finished = true;
-            loop.quit();
+        [run](JobOutcome<bool>) {
+            run->finished = true;
+            if (run->waiting) run->waiting->quit();
         });
-    if (!finished) loop.exec();
+    QEventLoop loop;
+    run->waiting = &loop;
+    if (!run->finished) loop.exec();
+    if (!run->finished) {
+        // The wait was cut short (the application quitting ends every event loop): the export
+        // stops at its next report, and is waited for.
+        run->cancel = true;
+        exportJob_.waitForDone();
+    }
+    run->waiting = nullptr;
     tick.stop();
     dialog.close();
     exporting_ = false;
-    if (!failure.isEmpty()) {
-        showMessage(failure);
+    if (!run->failure.isEmpty()) {
+        showMessage(run->failure);
         return false;
     }
-    return result == ExportResult::Written;
+    return run->result == ExportResult::Written;
 }
 
 void copyCells(const DataGrid& grid, bool withHeaders, const std::function<void(const QString&)>& showMessage)

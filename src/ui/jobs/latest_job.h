@@ -44,6 +44,9 @@ public:
     void supersede() { ++state_->newest; }
     // Whether a job asked is still running or waiting.
     bool busy() const { return state_->pending > 0; }
+    // Blocks until the jobs asked have run (for a caller whose wait was cut short: the application
+    // quitting ends every event loop); their outcomes still come back through the event loop.
+    void waitForDone() { pool_.waitForDone(); }
 
 private:
     struct State {

@@ -104,6 +104,7 @@ TEST(ReplacedFile, ALinkIsWrittenThroughAndTheReplacedFilesModeStays)
         } cases[] = {
             {"a new file", [] {}, here / name, static_cast<mode_t>(0666 & ~umaskNow())},
             {"a private file", [&] { std::ofstream(here / name) << "old"; ::chmod((here / name).c_str(), 0600); }, here / name, 0600},
+            {"a read-only file", [&] { std::ofstream(here / name) << "old"; ::chmod((here / name).c_str(), 0444); }, here / name, 0444},
             {"a link into another folder",
              [&] {
                  std::ofstream(there / real) << "old";
@@ -149,8 +150,10 @@ TEST(ReplacedFile, AnOwnerThatIsNotTheExportersStaysWherePermitted)
 TEST(ReplacedFile, TemporaryFilesAKilledExportLeftOfTheTargetAreRemovedAndOnlyThose)
 {
     const Folder folder;
-    const std::string stale = folder / ".out.csv.a1B2c3", running = folder / ".out.csv.Zz9Yy8";
-    const std::set<std::string> others = {".out.csv.short", ".other.csv.a1B2c3", "out.csv.a1B2c3"};
+    const std::string stale = folder / ".out.csv.kavro-a1B2c3", running = folder / ".out.csv.kavro-Zz9Yy8";
+    // Names of the user's or of other tools (rsync's temporary files look like the last but one).
+    const std::set<std::string> others = {".out.csv.kavro-short", ".other.csv.kavro-a1B2c3", ".out.csv.a1B2c3", ".out.csv.backup",
+                                          "out.csv.kavro-a1B2c3"};
     for (const std::string& name : others) std::ofstream(folder / name) << "not ours";
     std::ofstream(stale) << "left by a killed export";
     std::ofstream(running) << "of an export still running";
@@ -159,7 +162,7 @@ TEST(ReplacedFile, TemporaryFilesAKilledExportLeftOfTheTargetAreRemovedAndOnlyTh
 
     exportTo(Lines(3).view(), folder / "out.csv");
     std::set<std::string> expected = others;
-    expected.insert({"out.csv", ".out.csv.Zz9Yy8"});
+    expected.insert({"out.csv", ".out.csv.kavro-Zz9Yy8"});
     EXPECT_EQ(folder.files(), expected);
     ::close(held);
 }

@@ -250,6 +250,28 @@ TEST(GridExport, ACancelledOrFailedExportKeepsTheOldFileAndNamesTheFailure)
     EXPECT_EQ(f.messages, QStringList{"Cannot write \"" + unwritable + "\": Not a directory"});
 }
 
+TEST(GridExport, AnExportCutShortByTheApplicationQuittingIsStoppedAndWaitedFor)
+{
+    Fixture f;
+    const test::TempFolder folder;
+    const QString target = QString::fromStdString(folder / "out.xlsx");
+    bool written = true;
+    std::set<std::string> left;
+    // The application quits while the export is waited for: every event loop ends, its wait too.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        written = f.grid.exporter()->exportTo(target, GridExport::Format::Excel);
+        left = folder.files();
+    });
+    QCoreApplication::exec();
+    // The export had ended when exportTo returned (stopped, or done just before): no temporary
+    // file left, and the file there exactly when it says it was written.
+    EXPECT_EQ(left, written ? std::set<std::string>{"out.xlsx"} : std::set<std::string>{});
+    if (written) {
+        EXPECT_EQ(test::readXlsx(target.toStdString()).sheets.at(0).size(), f.grid.model().rowCount() + 2u);  // header, totals
+    }
+}
+
 TEST(GridExport, ACopyOfTooManyRowsIsRefusedWithAPointerToTheExport)
 {
     AuditTables t;
