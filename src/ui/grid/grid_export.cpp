@@ -172,12 +172,8 @@ QString exportFailureText(const std::exception_ptr& failure, const QString& path
         std::rethrow_exception(failure);
     } catch (const ExportError& e) {
         return QString::fromStdString(e.what());
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("Cannot write \"%1\": Out of memory").arg(path);
-    } catch (const std::exception& e) {
-        return QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromStdString(e.what()));
     } catch (...) {
-        return QStringLiteral("Cannot write \"%1\": Unknown error").arg(path);
+        return QStringLiteral("Cannot write \"%1\": %2").arg(path, failureMessage(std::current_exception()));
     }
 }
 

@@ -126,24 +126,6 @@ void TableGridModel::request(Edit edit)
     schedule();
 }
 
-namespace {
-
-// Why a computation of rows failed, from what it threw.
-QString failureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("Out of memory");
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
-}  // namespace
-
 void TableGridModel::schedule()
 {
     rowsJob_.supersede();  // a change still on its way is never shown: this one includes it
@@ -164,7 +146,7 @@ void TableGridModel::schedule()
         try {
             next = compute();
         } catch (...) {
-            fail(failureText(std::current_exception()));
+            fail(failureMessage(std::current_exception()));
             return;
         }
         show(std::move(next), newRows);
@@ -177,7 +159,7 @@ void TableGridModel::schedule()
             show(std::move(*outcome.result), newRows);
             break;
         case JobEnd::Failed:
-            fail(failureText(outcome.failure));
+            fail(failureMessage(outcome.failure));
             break;
         case JobEnd::Superseded:
             break;  // the newer change shows its rows

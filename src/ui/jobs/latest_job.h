@@ -29,6 +29,10 @@ struct JobOutcome {
     std::exception_ptr failure;    // when Failed
 };
 
+// What a failed job threw, as a message: memory running out as "Out of memory", another
+// exception as its own text.
+QString failureMessage(const std::exception_ptr& failure);
+
 class LatestJob {
 public:
     explicit LatestJob(QObject* owner);

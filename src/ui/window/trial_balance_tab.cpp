@@ -45,17 +45,6 @@ struct CardMade {
     std::unique_ptr<Table> table;
 };
 
-QString failureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(errorMessageForUser(e.what()));
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 }  // namespace
 
 TrialBalanceTab::TrialBalanceTab(DataGrid& transactions, std::function<void()> showTransactions, const NumberFormat& format,
@@ -198,7 +187,7 @@ void TrialBalanceTab::start(const AuditLoader& loader)
         [this](JobOutcome<BalancesMade> outcome) {
             if (outcome.end == JobEnd::Superseded) return;
             if (outcome.end == JobEnd::Failed) {
-                status->setText(QStringLiteral("De proefbalans kon niet worden berekend: ") + failureText(outcome.failure));
+                status->setText(QStringLiteral("De proefbalans kon niet worden berekend: ") + QString::fromStdString(errorMessageForUser(failureMessage(outcome.failure).toStdString())));
                 return;
             }
             BalancesMade& made = *outcome.result;
@@ -236,7 +225,7 @@ void TrialBalanceTab::showCard(BalanceOf of, std::uint32_t balanceRow)
         [this, title](JobOutcome<CardMade> outcome) {
             if (outcome.end == JobEnd::Superseded) return;
             if (outcome.end == JobEnd::Failed) {
-                cardTitle->setText(title + QStringLiteral(": ") + failureText(outcome.failure));
+                cardTitle->setText(title + QStringLiteral(": ") + QString::fromStdString(errorMessageForUser(failureMessage(outcome.failure).toStdString())));
                 return;
             }
             cardRows_.clear();
